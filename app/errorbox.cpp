@@ -1,0 +1,43 @@
+// The application's error box.
+#include "app/errorbox.h"
+
+#include "hexedit/model/exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <new>
+
+namespace errorbox {
+
+namespace {
+TSink &Sink() {
+  static TSink sink;
+  return sink;
+}
+} // namespace
+
+void SetSink(TSink sink) { Sink() = std::move(sink); }
+
+void Show(const QString &message) {
+  if (Sink()) {
+    Sink()(message);
+    return;
+  }
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
+}
+
+bool Guard(const std::function<void()> &handler) {
+  try {
+    handler();
+    return true;
+  } catch (const Exception &e) {
+    Show(e.Message());
+  } catch (const std::bad_alloc &) {
+    Show(QStringLiteral("Out of memory"));
+  } catch (const std::exception &e) {
+    Show(QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+
+} // namespace errorbox

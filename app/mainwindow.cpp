@@ -1,0 +1,390 @@
+// The main window: layout, start-up and the file commands.
+#include "app/mainwindow.h"
+
+#include "app/errorbox.h"
+#include "app/listview.h"
+#include "app/module/atomicfile.h"
+#include "hexedit/ext/hexeditorex.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint) {
+  QFont font(family);
+  font.setStyleHint(hint);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// The first dropped item that is a local file.
+QString FirstLocalFile(const QMimeData *mime) {
+  if (!mime || !mime->hasUrls())
+    return {};
+  for (const QUrl &url : mime->urls())
+    if (url.isLocalFile())
+      return url.toLocalFile();
+  return {};
+}
+
+} // namespace
+
+TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("Tarvel"));
+  setWindowIcon(QIcon(QStringLiteral(":/app/tarvel.png")));
+  setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
+  setGeometry(257, 108, 837, 685);
+  setWindowFlags(windowFlags() | Qt::WindowContextHelpButtonHint);
+
+  pgcMain = new QTabWidget(this);
+  setCentralWidget(pgcMain);
+  CreateHexPage();
+  CreateAttributesPage();
+  CreateMenus();
+  pgcMain->setCurrentWidget(tsSetting);
+
+  PromptOpenFile = [this](const QString &proposed) {
+    return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
+  };
+  PromptSaveFile = [this](const QString &proposed) {
+    return QFileDialog::getSaveFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed), QString(),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+  };
+  FormCreate();
+}
+
+TfmMain::~TfmMain() { FormDestroy(); }
+
+void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
+  editor->SetBytesPerColumn(1);
+  editor->SetClipboardAsHexText(true);
+  editor->SetBackupExtension(QStringLiteral(".bak"));
+  editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+}
+
+void TfmMain::CreateHexPage() {
+  tsHex = new QWidget;
+  heData = new THexEditorEx(tsHex);
+  heData->setObjectName(QStringLiteral("heData"));
+  ConfigureHexEditor(heData);
+  heData->SetShowRuler(true);
+
+  auto *panel = new QWidget(tsHex);
+  panel->setFixedHeight(28);
+  btOpen = new QPushButton(QStringLiteral("Open"), panel);
+  btSave = new QPushButton(QStringLiteral("Save"), panel);
+  btSave->setEnabled(false);
+  // Never filled: their texts only name the default file of Save As and
+  // Load From.
+  cbSections = new QComboBox(panel);
+  cbSections->setEditable(true);
+  cbSections->setEditText(QStringLiteral("Select Section"));
+  cbSections->setVisible(false);
+  cbSections->setEnabled(false);
+  cbSub = new QComboBox(panel);
+  cbSub->setEditable(true);
+  cbSub->setEditText(QStringLiteral("Sub Section"));
+  cbSub->setVisible(false);
+  cbSub->setEnabled(false);
+  auto *row = new QHBoxLayout(panel);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->addWidget(cbSections);
+  row->addWidget(cbSub);
+  row->addStretch(1);
+  row->addWidget(btSave);
+  row->addWidget(btOpen);
+
+  auto *page = new QVBoxLayout(tsHex);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(heData, 1);
+  page->addWidget(panel);
+  pgcMain->addTab(tsHex, QStringLiteral("Hex"));
+
+  connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
+  connect(btSave, &QPushButton::clicked, this, &TfmMain::btSaveClick);
+}
+
+void TfmMain::CreateAttributesPage() {
+  tsSetting = new QWidget;
+  splitter = new QSplitter(Qt::Vertical, tsSetting);
+  splitter->setHandleWidth(3);
+  splitter->setChildrenCollapsible(false);
+
+  SmartList = new TListView(splitter);
+  SmartList->setObjectName(QStringLiteral("SmartList"));
+  SmartList->setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
+  SmartList->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Value"),
+                              QStringLiteral("Worst"), QStringLiteral("Thresh"), QStringLiteral("RAW"),
+                              QStringLiteral("Health"), QStringLiteral("Flags")});
+  const int widths[] = {60, 0, 45, 45, 45, 150, 110, 102};
+  for (int c = 0; c < 8; ++c) {
+    if (widths[c])
+      SmartList->setColumnWidth(c, widths[c]);
+    if (c >= 2 && c <= 5)
+      SmartList->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  SmartList->header()->setStretchLastSection(false);
+  SmartList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  SmartList->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  heAtt = new THexEditorEx(splitter);
+  heAtt->setObjectName(QStringLiteral("heAtt"));
+  ConfigureHexEditor(heAtt);
+  heAtt->setFixedHeight(31);
+  heAtt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  heAtt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  heAtt->setContextMenuPolicy(Qt::NoContextMenu);
+  splitter->addWidget(SmartList);
+  splitter->addWidget(heAtt);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+
+  auto *panel = new QWidget(tsSetting);
+  panel->setFixedHeight(41);
+  lbl1 = new QLabel(QStringLiteral("ID -FLG- VL WR ---------RAW--------"), panel);
+  lbl1->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+  lbl1->setToolTip(QStringLiteral("ID - номер атрибута\n"
+                                  "FLG - флаги атрибута\n"
+                                  "VL - Value - текущее значение атрибута в условных единицах.\n"
+                                  "WR - Worst - наихудшее значение атрибута за все время эксплуатации.\n"
+                                  "TR - Threshold - пороговое значение атрибута.\n"
+                                  "RAW - нормализованное значение атрибута."));
+  lbl1->setToolTipDuration(1000000);
+  la1 = new QLabel(panel);
+  btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
+  btSave2 = new QPushButton(QStringLiteral("Save"), panel);
+  btSave2->setEnabled(false);
+  auto *row = new QHBoxLayout(panel);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->addWidget(lbl1);
+  row->addSpacing(12);
+  row->addWidget(la1);
+  row->addStretch(1);
+  row->addWidget(btSave2);
+  row->addWidget(btOpen2);
+
+  auto *page = new QVBoxLayout(tsSetting);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(splitter, 1);
+  page->addWidget(panel);
+  pgcMain->addTab(tsSetting, QStringLiteral("Attributes"));
+
+  connect(btOpen2, &QPushButton::clicked, this, &TfmMain::btOpen2Click);
+}
+
+void TfmMain::CreateMenus() {
+  auto makeAction = [this](const QString &text, const QString &hint, const QKeySequence &key) {
+    auto *action = new QAction(text, this);
+    action->setStatusTip(hint);
+    action->setToolTip(hint);
+    if (!key.isEmpty())
+      action->setShortcut(key);
+    return action;
+  };
+  // Ctrl+C belongs to the hex page; the actions' shortcuts work anywhere in
+  // the window and act on heData.
+  miCopy1 = makeAction(QStringLiteral("Copy"), QString(), QKeySequence(Qt::CTRL | Qt::Key_C));
+  miCopy1->setShortcutContext(Qt::WidgetShortcut);
+  heData->addAction(miCopy1);
+  acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
+                           QKeySequence(Qt::CTRL | Qt::Key_V));
+  acEditFind = makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"),
+                          QKeySequence(Qt::CTRL | Qt::Key_F));
+  acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
+                             QKeySequence(Qt::CTRL | Qt::Key_H));
+  acFileSaveAs = makeAction(QStringLiteral("Save As..."), QStringLiteral("Save file under a different name"), {});
+  miLoadFrom = makeAction(QStringLiteral("Load From..."), QString(), {});
+  acEditFindNext = makeAction(QStringLiteral("Find Next"), QStringLiteral("Repeat most recent find action"),
+                              QKeySequence(Qt::Key_F3));
+  for (QAction *action : {acEditPaste, acEditFind, acEditReplace, acEditFindNext}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->addActions({miCopy1, acEditPaste, acEditFind, acEditReplace, acFileSaveAs, miLoadFrom});
+  heData->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(heData, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
+  connect(acFileSaveAs, &QAction::triggered, this, &TfmMain::acFileSaveAsExecute);
+  connect(miLoadFrom, &QAction::triggered, this, &TfmMain::miLoadFromClick);
+
+  pmSmart = new QMenu(this);
+  miCopy = pmSmart->addAction(QStringLiteral("Copy"));
+  miHexValue = pmSmart->addAction(QStringLiteral("Hex Value"));
+  miHexValue->setCheckable(true);
+  miHexValue->setChecked(true);
+  pmSmart->addSeparator();
+  miAbout = pmSmart->addAction(QStringLiteral("About"));
+  connect(SmartList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
+  connect(miHexValue, &QAction::triggered, this, [this] { errorbox::Guard([this] { OpenAtt(); }); });
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TfmMain::FormCreate() {
+  ModuleImage.clear();
+  WorkStream.clear();
+  SectionTable.Clear();
+  heAtt->SetDataSize(12);
+  setAcceptDrops(true);
+}
+
+bool TfmMain::FormCloseQuery() {
+  AttributesLoaded = 0;
+  return true; // closing never asks about unsaved changes
+}
+
+void TfmMain::FormClose() { AttributesLoaded = 0; }
+
+void TfmMain::FormDestroy() {
+  AttributesLoaded = 0;
+  ModuleImage.clear();
+  WorkStream.clear();
+  setAcceptDrops(false);
+}
+
+void TfmMain::closeEvent(QCloseEvent *event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+// ---------------------------------------------------------------- open
+
+void TfmMain::OpenModule(const QString &path) {
+  // Everything that can fail happens on a candidate first: a failed open
+  // leaves the previous module in force, image, pages and table alike.
+  QByteArray candidate = atomicfile::ReadAll(path);
+  module::TSectionTable table;
+  module::TDirectoryInfo info;
+  module::ReadSectionDirectory(candidate, table, info);
+
+  ModuleImage = std::move(candidate);
+  ModuleFileName = path;
+  OpenHex();
+  OpenAtt();
+}
+
+void TfmMain::OpenHex() {
+  QBuffer stream(&ModuleImage);
+  stream.open(QIODevice::ReadOnly);
+  heData->LoadFromStream(stream);
+  btSave->setEnabled(true);
+}
+
+void TfmMain::OpenAtt() {
+  AttributesLoaded = 0;
+  SmartList->ClearRows();
+  ValueTable.fill(0);
+  ThresholdTable.fill(0);
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(ModuleFileName).fileName());
+  module::TDirectoryInfo info;
+  try {
+    module::ReadSectionDirectory(ModuleImage, SectionTable, info);
+  } catch (...) {
+    la1->setText(info.Label);
+    throw;
+  }
+  la1->setText(info.Label);
+}
+
+void TfmMain::OpenWithDialog() {
+  const QString path = PromptOpenFile(QString());
+  if (path.isEmpty())
+    return;
+  OpenModule(path);
+}
+
+void TfmMain::btOpenClick() {
+  errorbox::Guard([this] { OpenWithDialog(); });
+}
+
+void TfmMain::btOpen2Click() { btOpenClick(); }
+
+void TfmMain::WMDropFiles(const QStringList &paths) {
+  if (paths.isEmpty())
+    return;
+  DroppedPath = paths.constFirst();
+  // A folder or a path that does not exist changes nothing.
+  if (!QFileInfo(DroppedPath).isFile())
+    return;
+  errorbox::Guard([this] { OpenModule(DroppedPath); });
+}
+
+void TfmMain::dragEnterEvent(QDragEnterEvent *event) {
+  if (!FirstLocalFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent *event) {
+  const QString path = FirstLocalFile(event->mimeData());
+  if (path.isEmpty())
+    return;
+  event->acceptProposedAction();
+  WMDropFiles({path});
+}
+
+// ---------------------------------------------------------------- save
+
+void TfmMain::btSaveClick() {
+  errorbox::Guard([this] {
+    // What the hex page shows becomes the module image.
+    QByteArray image;
+    {
+      QBuffer stream(&image);
+      stream.open(QIODevice::WriteOnly);
+      heData->SaveToStream(stream);
+    }
+    ModuleImage = std::move(image);
+    OpenAtt();
+    module::UpdateChecksum(ModuleImage, true);
+    const QString path = PromptSaveFile(QStringLiteral("21.mod"));
+    if (path.isEmpty())
+      return;
+    atomicfile::WriteAll(path, ModuleImage);
+  });
+}
+
+QString TfmMain::SectionFileName() const { return cbSections->currentText().trimmed() + QStringLiteral(".bin"); }
+
+QString TfmMain::DefaultDirectory() const {
+  return ModuleFileName.isEmpty() ? QDir::currentPath() : QFileInfo(ModuleFileName).absolutePath();
+}
+
+void TfmMain::acFileSaveAsExecute() {
+  const QString path = PromptSaveFile(SectionFileName());
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] { heData->SaveToFile(path, true); });
+}
+
+void TfmMain::miLoadFromClick() {
+  const QString path = PromptOpenFile(SectionFileName());
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] { heData->LoadFromFile(path); });
+}

@@ -1,0 +1,107 @@
+// TfmMain: the main window. It owns the module image and both pages; every
+// user command is one of its handlers.
+#pragma once
+
+#include "app/module/moduleformat.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class THexEditorEx;
+class TListView;
+
+class TfmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TfmMain(QWidget *parent = nullptr);
+  ~TfmMain() override;
+
+  // --- window state ---
+  QByteArray ModuleImage;
+  QByteArray WorkStream;
+  module::TSectionTable SectionTable;
+  std::uint8_t AttributesLoaded = 0;
+  std::array<std::uint8_t, 514> ValueTable{};
+  std::array<std::uint8_t, 514> ThresholdTable{};
+  QString DroppedPath;
+  // The file the module in ModuleImage came from; the title names it.
+  QString ModuleFileName;
+
+  // --- controls ---
+  QTabWidget *pgcMain = nullptr;
+  QWidget *tsHex = nullptr;
+  THexEditorEx *heData = nullptr;
+  QPushButton *btOpen = nullptr;
+  QPushButton *btSave = nullptr;
+  QComboBox *cbSections = nullptr;
+  QComboBox *cbSub = nullptr;
+  QWidget *tsSetting = nullptr;
+  TListView *SmartList = nullptr;
+  QSplitter *splitter = nullptr;
+  THexEditorEx *heAtt = nullptr;
+  QLabel *lbl1 = nullptr;
+  QLabel *la1 = nullptr;
+  QPushButton *btOpen2 = nullptr;
+  QPushButton *btSave2 = nullptr;
+
+  QMenu *PopupMenu2 = nullptr;
+  QAction *miCopy1 = nullptr;
+  QAction *acEditPaste = nullptr;
+  QAction *acEditFind = nullptr;
+  QAction *acEditReplace = nullptr;
+  QAction *acFileSaveAs = nullptr;
+  QAction *miLoadFrom = nullptr;
+  QAction *acEditFindNext = nullptr;
+  QMenu *pmSmart = nullptr;
+  QAction *miCopy = nullptr;
+  QAction *miHexValue = nullptr;
+  QAction *miAbout = nullptr;
+
+  // The file dialogs, replaceable so that tests can answer them. Each gets
+  // the proposed file name and returns the chosen one, or empty on cancel.
+  std::function<QString(const QString &proposed)> PromptOpenFile;
+  std::function<QString(const QString &proposed)> PromptSaveFile;
+
+  // --- operations ---
+  // Reads a module file and shows it; on any error the previous module stays
+  // in force, whole, and the error propagates.
+  void OpenModule(const QString &path);
+  void OpenHex();
+  void OpenAtt();
+  void WMDropFiles(const QStringList &paths);
+
+public Q_SLOTS:
+  void btOpenClick();
+  void btOpen2Click();
+  void btSaveClick();
+  void acFileSaveAsExecute();
+  void miLoadFromClick();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  void FormCreate();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+  void CreateHexPage();
+  void CreateAttributesPage();
+  void CreateMenus();
+  void ConfigureHexEditor(THexEditorEx *editor);
+  void OpenWithDialog();
+  [[nodiscard]] QString SectionFileName() const;
+  [[nodiscard]] QString DefaultDirectory() const;
+};

@@ -1,0 +1,17 @@
+// Whole-file reads and writes for module images. Writes go to a temporary
+// file beside the target that replaces it only once complete, so a failed
+// write (disk full, no permission) leaves the previous file intact.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace atomicfile {
+
+// Reads the whole file; raises EFOpenError or EReadError. A file of 2 GiB
+// or more is refused before reading.
+[[nodiscard]] QByteArray ReadAll(const QString &path);
+// Writes the whole file atomically; raises EFCreateError or EWriteError.
+void WriteAll(const QString &path, const QByteArray &bytes);
+
+} // namespace atomicfile

@@ -1,0 +1,104 @@
+// Module header, section directory and checksums.
+#include "app/module/moduleformat.h"
+
+#include "hexedit/model/exceptions.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace module {
+
+namespace {
+
+const uchar *Bytes(const QByteArray &image, qint64 offset, qint64 width) {
+  if (offset < 0 || offset + width > image.size())
+    throw EReadError();
+  return reinterpret_cast<const uchar *>(image.constData()) + offset;
+}
+
+std::uint32_t WordSum(const QByteArray &image) {
+  std::uint32_t sum = 0;
+  const qint64 words = image.size() / 4;
+  const auto *data = reinterpret_cast<const uchar *>(image.constData());
+  for (qint64 i = 0; i < words; ++i)
+    sum += qFromLittleEndian<quint32>(data + i * 4);
+  return sum;
+}
+
+std::uint8_t ByteSum(const QByteArray &image) {
+  std::uint8_t sum = 0;
+  for (char c : image)
+    sum = static_cast<std::uint8_t>(sum + static_cast<uchar>(c));
+  return sum;
+}
+
+} // namespace
+
+std::uint32_t ReadU32(const QByteArray &image, qint64 offset) {
+  return qFromLittleEndian<quint32>(Bytes(image, offset, 4));
+}
+
+std::uint16_t ReadU16(const QByteArray &image, qint64 offset) {
+  return qFromLittleEndian<quint16>(Bytes(image, offset, 2));
+}
+
+std::uint32_t ReadUInt(const QByteArray &image, qint64 offset, int width) {
+  return width == 4 ? ReadU32(image, offset) : ReadU16(image, offset);
+}
+
+TGeneration GenerationOf(const QByteArray &image) {
+  return ReadU32(image, 0) == RoylSignature ? TGeneration::Royl : TGeneration::Older;
+}
+
+QString GenerationName(TGeneration generation) {
+  return generation == TGeneration::Royl ? QStringLiteral("ROYL") : QStringLiteral("older");
+}
+
+void ReadSectionDirectory(const QByteArray &image, TSectionTable &table, TDirectoryInfo &info) {
+  table.Clear();
+  info = TDirectoryInfo{};
+  info.Generation = GenerationOf(image);
+  info.Offset = info.Generation == TGeneration::Royl ? ReadU16(image, 6) : OlderDirectoryOffset;
+  info.Version = ReadU16(image, info.Offset);
+  const bool wide = info.Version >= WideEntryVersion;
+  info.EntryWidth = wide ? 4 : 2;
+  info.Label = wide ? QStringLiteral("VESK2") : QStringLiteral("STD");
+  const int w = info.EntryWidth;
+  qint64 at = qint64(info.Offset) + 28;
+  info.EntryCount = ReadUInt(image, at, w);
+  at += w;
+  // A count that reads as negative (only possible with 4-byte entries)
+  // means no entries.
+  const qint64 count = static_cast<std::int32_t>(info.EntryCount) < 0
+                           ? 0
+                           : std::min<qint64>(info.EntryCount, SectionCount);
+  for (int i = 0; i < count; ++i) {
+    table.Offsets[i] = ReadUInt(image, at, w);
+    table.Lengths[i] = ReadUInt(image, at + w, w);
+    at += 2 * w;
+    info.EntriesRead = i + 1;
+  }
+}
+
+void UpdateChecksum(QByteArray &image, bool fix) {
+  if (GenerationOf(image) == TGeneration::Royl) {
+    // The checksum word must lie inside the image; a stream would grow the
+    // file to make room, which is never what a save of a module wants.
+    (void)Bytes(image, 12, 4);
+    qToLittleEndian<quint32>(0, image.data() + 12);
+    const std::uint32_t sum = WordSum(image);
+    qToLittleEndian<quint32>(fix ? 0u - sum : 0u, image.data() + 12);
+  } else {
+    image[3] = 0;
+    const std::uint8_t sum = ByteSum(image);
+    image[3] = static_cast<char>(fix ? static_cast<std::uint8_t>(0u - sum) : 0u);
+  }
+}
+
+bool ChecksumIsRight(const QByteArray &image) {
+  if (GenerationOf(image) == TGeneration::Royl)
+    return WordSum(image) == 0;
+  return ByteSum(image) == 0;
+}
+
+} // namespace module

@@ -1,0 +1,369 @@
+// The hex editor's headless core: data, document and notifications.
+#include "hexedit/model/hexeditorcore.h"
+
+#include "hexedit/model/exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Brackets a long operation with the wait cursor, restoring it on any exit.
+class TWaitCursor {
+public:
+  explicit TWaitCursor(THexEditorCore &core) : core_(core) { core_.ShowWaitCursor(); }
+  ~TWaitCursor() { core_.RestoreCursor(); }
+  TWaitCursor(const TWaitCursor &) = delete;
+  TWaitCursor &operator=(const TWaitCursor &) = delete;
+
+private:
+  THexEditorCore &core_;
+};
+
+QString CannotOpen(const QString &name, const QString &reason) {
+  return QStringLiteral("Cannot open %1.\r\n(%2.)").arg(name, reason);
+}
+
+QString TooLarge(qint64 size) {
+  return QStringLiteral("%1 bytes is too large; the editor holds at most %2 bytes")
+      .arg(size)
+      .arg(THexMemoryStream::MaxSize);
+}
+
+} // namespace
+
+THexEditorCore::THexEditorCore() { undo_.Reset(true); }
+
+THexEditorCore::~THexEditorCore() = default;
+
+// ---------------------------------------------------------------- data access
+
+std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return *data_.DataPointer(position, 1); }
+
+void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
+  *data_.DataPointer(position, 1) = value;
+  Changed();
+}
+
+void THexEditorCore::ReadData(void *dest, qint32 position, qint32 count) const { data_.Read(dest, position, count); }
+
+void THexEditorCore::WriteData(const void *source, qint32 position, qint32 count) {
+  data_.Write(source, position, count);
+  Changed();
+}
+
+void THexEditorCore::SetDataSize(qint64 newSize) {
+  if (newSize == DataSize())
+    return;
+  if (newSize < 0 || newSize > THexMemoryStream::MaxSize)
+    throw EHexEditor(QStringLiteral("Data position/length out of data bounds"));
+  if (newSize != 0 && DataSize() != 0 && SizeFixed())
+    throw EHexEditor(QStringLiteral("Cannot change fixed filesize"));
+  const qint32 oldSize = DataSize();
+  sizeFixedOverride_ = true;
+  struct Restore {
+    bool &flag;
+    ~Restore() { flag = false; }
+  } restore{sizeFixedOverride_};
+
+  data_.SetSize(newSize);
+  if (newSize > oldSize)
+    std::fill_n(data_.DataPointer(oldSize, qint32(newSize - oldSize)), newSize - oldSize, fillByte_);
+  dataModified_ = true;
+  UpdateGridSize();
+}
+
+// ---------------------------------------------------------------- document
+
+void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction) {
+  const THexProgressKind kind = direction == CopyDirection::Load ? THexProgressKind::pkLoad : THexProgressKind::pkSave;
+  int lastPercent = 255;
+  bool cancel = false;
+  qint64 remaining = count;
+  qint32 at = data_.Position();
+  while (remaining > 0) {
+    const qint64 done = count - remaining;
+    int percent = int(std::lround(double(done) / double(count) * 100.0));
+    if (percent != lastPercent || remaining <= CopyChunk) {
+      if (remaining <= CopyChunk)
+        percent = 100;
+      lastPercent = percent;
+      if (OnProgress) {
+        OnProgress(kind, ProgressName(), std::uint8_t(percent), cancel);
+        if (cancel)
+          throw EHexEditor(QStringLiteral("Operation cancelled"));
+      }
+    }
+    const auto chunk = qint32(std::min<qint64>(remaining, CopyChunk));
+    // The chunk goes straight between the device and the buffer: no
+    // intermediate copy on the way.
+    auto *bytes = reinterpret_cast<char *>(data_.DataPointer(at, chunk));
+    if (direction == CopyDirection::Load) {
+      if (stream.read(bytes, chunk) != chunk)
+        throw EReadError();
+    } else if (stream.write(bytes, chunk) != chunk) {
+      throw EWriteError(stream.errorString().isEmpty() ? QStringLiteral("Stream write error") : stream.errorString());
+    }
+    at += chunk;
+    remaining -= chunk;
+  }
+  data_.SetPosition(at);
+}
+
+void THexEditorCore::ResetAfterLoad() {
+  if (!undo_.IsSuspended())
+    undo_.Reset(true);
+  marks_.Clear();
+  UpdateGridSize();
+  dataModified_ = false;
+  isSelecting_ = false;
+  MoveCurrentCell(THexCell{2, 2});
+  Changed();
+}
+
+void THexEditorCore::LoadFromStream(QIODevice &stream) {
+  const qint64 size = stream.size();
+  if (size > THexMemoryStream::MaxSize)
+    throw EHexEditor(TooLarge(size));
+  data_.SetSize(0);
+  UpdateGridSize();
+  TWaitCursor wait(*this);
+  try {
+    try {
+      if (!stream.seek(0))
+        throw EReadError();
+      data_.SetSize(size);
+      data_.SetPosition(0);
+      CopyWithProgress(stream, size, CopyDirection::Load);
+      data_.SetPosition(0);
+    } catch (...) {
+      ResetAfterLoad();
+      throw;
+    }
+    ResetAfterLoad();
+  } catch (...) {
+    data_.SetSize(0);
+    undo_.Reset(false);
+    hasFile_ = false;
+    UpdateGridSize();
+    throw;
+  }
+}
+
+void THexEditorCore::SaveToStream(QIODevice &stream) {
+  TWaitCursor wait(*this);
+  struct RepaintAlways {
+    THexViewServices &view;
+    ~RepaintAlways() { view.Repaint(); }
+  } repaint{*view_};
+  data_.SetPosition(0);
+  CopyWithProgress(stream, DataSize(), CopyDirection::Save);
+}
+
+void THexEditorCore::LoadFromFile(const QString &name) {
+  {
+    QFile probe(name);
+    if (!probe.open(QIODevice::ReadOnly))
+      throw EFOpenError(CannotOpen(name, probe.errorString()));
+    // Refused before any byte is read, so the control keeps what it holds.
+    if (probe.size() > THexMemoryStream::MaxSize)
+      throw EFOpenError(CannotOpen(name, TooLarge(probe.size())));
+  }
+  bool readOnly = true;
+  {
+    QFile writable(name);
+    readOnly = !writable.open(QIODevice::ReadWrite);
+  }
+  fileReadOnly_ = readOnly;
+
+  QFile file(name);
+  // Unbuffered: each chunk goes from the kernel straight into the buffer.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    throw EFOpenError(CannotOpen(name, file.errorString()));
+  streamFileName_ = name;
+  try {
+    LoadFromStream(file);
+  } catch (...) {
+    hasFile_ = false;
+    streamFileName_.clear();
+    throw;
+  }
+  streamFileName_.clear();
+  documentName_ = name;
+  hasFile_ = true;
+}
+
+void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
+  if (name == documentName_)
+    CheckSaveAllowed();
+  // Written beside the target and renamed over it at the end, so a failed
+  // write never leaves a half-written file where the old one was.
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString()));
+  streamFileName_ = name;
+  try {
+    SaveToStream(file);
+    // A write cut short by a full disk is not always reported by the
+    // device: the written size decides.
+    if (!file.flush() || file.size() != DataSize())
+      throw EWriteError(QStringLiteral("Cannot write file \"%1\". The disk may be full.").arg(name));
+    if (!file.commit())
+      throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString()));
+  } catch (...) {
+    file.cancelWriting();
+    streamFileName_.clear();
+    throw;
+  }
+  streamFileName_.clear();
+  hasFile_ = true;
+  if (clearMarks) {
+    marks_.Clear();
+    dataModified_ = false;
+    fileReadOnly_ = false;
+    documentName_ = name;
+    data_.SetPosition(0);
+    undo_.Reset(true);
+  }
+}
+
+void THexEditorCore::NewEmptyData(const QString &title) {
+  data_.SetSize(0);
+  documentName_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
+  undo_.Reset(true);
+  DropSelection(false);
+  marks_.Clear();
+  UpdateGridSize();
+  dataModified_ = false;
+  fileReadOnly_ = true;
+  hasFile_ = false;
+  MoveCurrentCell(THexCell{2, 2});
+  Changed();
+}
+
+bool THexEditorCore::CanSave() const {
+  return dataModified_ && (DataSize() > 0 || QFileInfo::exists(documentName_));
+}
+
+void THexEditorCore::CheckSaveAllowed() {
+  if (fileReadOnly_)
+    throw EFOpenError(QStringLiteral("Cannot save readonly file %1.").arg(documentName_));
+}
+
+// ---------------------------------------------------------------- switches
+
+void THexEditorCore::SetNoSizeChange(bool value) {
+  if (value == noSizeChange_)
+    return;
+  const bool wasInsert = InsertMode();
+  noSizeChange_ = value;
+  if (wasInsert != InsertMode())
+    SetInsertMode(insertFlag_);
+}
+
+void THexEditorCore::SetAllowInsertMode(bool value) {
+  if (value == allowInsertMode_)
+    return;
+  allowInsertMode_ = value;
+  if (!value && insertFlag_)
+    SetInsertMode(false);
+}
+
+void THexEditorCore::SetReadOnlyView(bool value) {
+  if (value == readOnlyView_)
+    return;
+  readOnlyView_ = value;
+  view_->Repaint();
+}
+
+void THexEditorCore::SetInsertMode(bool value) {
+  if (value && !CanInsertMode())
+    return;
+  if (value == insertFlag_ && value == InsertMode())
+    return;
+  insertFlag_ = value;
+  marks_.Clear();
+  UpdateGridSize();
+  view_->Repaint();
+}
+
+// ---------------------------------------------------------------- change marks
+
+bool THexEditorCore::IsByteModified(qint32 position) const noexcept {
+  return !InsertMode() && marks_.Get(position);
+}
+
+void THexEditorCore::SetByteModified(qint32 position, bool value) {
+  if (InsertMode())
+    marks_.Clear();
+  marks_.Set(position, value);
+}
+
+// ---------------------------------------------------------------- selection
+
+void THexEditorCore::DropSelection(bool repaint) {
+  const bool had = HasSelection();
+  isSelecting_ = false;
+  selStart_ = selEnd_ = selAnchor_ = -1;
+  selBegin_ = -1;
+  if (repaint && had)
+    view_->Repaint();
+}
+
+// ---------------------------------------------------------------- notifications
+
+void THexEditorCore::Changed() {
+  if (OnChange)
+    OnChange();
+  SelectionChanged();
+}
+
+void THexEditorCore::SelectionChanged() {
+  if (selectionChangedCount_++ == 0)
+    view_->PostSelectionChanged();
+}
+
+void THexEditorCore::DeliverSelectionChanged() {
+  if (selectionChangedCount_ == 0)
+    return;
+  struct ResetCount {
+    int &count;
+    ~ResetCount() { count = 0; }
+  } reset{selectionChangedCount_};
+  if (OnSelectionChanged)
+    OnSelectionChanged();
+}
+
+void THexEditorCore::UpdateGridSize() {
+  marks_.CutBack(DataSize());
+  const qint32 size = DataSize();
+  colCount_ = 3 * bytesPerRow_ + 3;
+  if (size == 0) {
+    rowCount_ = 3;
+  } else {
+    rowCount_ = 2 + int((qint64(size) + bytesPerRow_ - 1) / bytesPerRow_);
+    if (size % bytesPerRow_ == 0 && InsertMode())
+      ++rowCount_;
+  }
+  view_->GridSizeChanged();
+}
+
+void THexEditorCore::ShowWaitCursor() {
+  ++waitCursorDepth_;
+  view_->ShowWaitCursor();
+}
+
+void THexEditorCore::RestoreCursor() {
+  if (waitCursorDepth_ == 0)
+    return;
+  --waitCursorDepth_;
+  view_->RestoreCursor();
+}
+
+void THexEditorCore::MoveCurrentCell(THexCell cell, bool scrollIntoView) {
+  currentCell_ = cell;
+  view_->CurrentCellChanged(scrollIntoView);
+}

@@ -1,0 +1,279 @@
+// The main window's file commands, driven through its handlers and buttons.
+#include "app/errorbox.h"
+#include "app/listview.h"
+#include "app/mainwindow.h"
+#include "hexedit/ext/hexeditorex.h"
+#include "testutil.h"
+#include "tools/modulebuilder.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
+
+using modulebuilder::Build;
+using modulebuilder::TModuleSpec;
+
+namespace {
+
+QByteArray EditorBytes(THexEditorEx &editor) {
+  QByteArray out(editor.DataSize(), '\0');
+  editor.ReadData(out.data(), 0, editor.DataSize());
+  return out;
+}
+
+std::uint32_t WordSum(const QByteArray &b) {
+  std::uint32_t s = 0;
+  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
+    s += qFromLittleEndian<quint32>(b.constData() + i);
+  return s;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    errorbox::SetSink([this](const QString &m) { errors << m; });
+    window.PromptOpenFile = [this](const QString &proposed) {
+      proposals << proposed;
+      return nextOpen;
+    };
+    window.PromptSaveFile = [this](const QString &proposed) {
+      proposals << proposed;
+      return nextSave;
+    };
+  }
+  void TearDown() override { errorbox::SetSink({}); }
+
+  QString Write(const char *name, const QByteArray &bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    testutil::WriteFile(path, bytes);
+    return path;
+  }
+  void OpenByButton(const QString &path) {
+    nextOpen = path;
+    QTest::mouseClick(window.btOpen2, Qt::LeftButton);
+  }
+
+  QTemporaryDir dir;
+  TfmMain window;
+  QStringList errors;
+  QStringList proposals;
+  QString nextOpen;
+  QString nextSave;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
+  EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
+  EXPECT_EQ(window.pgcMain->tabText(0), QStringLiteral("Hex"));
+  EXPECT_EQ(window.pgcMain->tabText(1), QStringLiteral("Attributes"));
+  EXPECT_FALSE(window.btSave->isEnabled());
+  EXPECT_FALSE(window.btSave2->isEnabled());
+  EXPECT_EQ(window.heAtt->DataSize(), 12);
+  EXPECT_EQ(window.heData->DataSize(), 0);
+  EXPECT_EQ(window.SectionTable, module::TSectionTable{});
+  EXPECT_EQ(window.cbSections->currentText(), QStringLiteral("Select Section"));
+  EXPECT_FALSE(window.cbSections->isVisibleTo(&window));
+  EXPECT_EQ(window.lbl1->text(), QStringLiteral("ID -FLG- VL WR ---------RAW--------"));
+  EXPECT_EQ(window.AttributesLoaded, 0);
+}
+
+TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
+  const auto built = Build(TModuleSpec{});
+  OpenByButton(Write("21.mod", built.Image));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(EditorBytes(*window.heData), built.Image);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  EXPECT_TRUE(window.btSave->isEnabled());
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
+  EXPECT_EQ(window.SectionTable.Offsets[9], built.SectionOffsets[9]);
+  EXPECT_FALSE(window.heData->DataModified());
+}
+
+TEST_F(MainWindow, CancelledOpenChangesNothing) {
+  const auto built = Build(TModuleSpec{});
+  OpenByButton(Write("21.mod", built.Image));
+  OpenByButton(QString());
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
+  const auto built = Build(TModuleSpec{});
+  OpenByButton(Write("21.mod", built.Image));
+  const module::TSectionTable table = window.SectionTable;
+
+  QByteArray pastEnd(64, '\0');
+  qToLittleEndian<quint32>(module::RoylSignature, pastEnd.data());
+  qToLittleEndian<quint16>(0x4000, pastEnd.data() + 6);
+  TModuleSpec huge;
+  huge.EntryCount = 0x7FFFFFF0;
+  huge.OtherSections = 1;
+  huge.WithAttributeSection = false;
+  const std::pair<const char *, QByteArray> cases[] = {
+      {"empty.mod", QByteArray()},
+      {"three.mod", QByteArray("abc")},
+      {"pastend.mod", pastEnd},
+      {"huge.mod", Build(huge).Image},
+      {"text.mod", QByteArray("not a module, just a line of text\n")},
+  };
+  for (const auto &[name, bytes] : cases) {
+    errors.clear();
+    OpenByButton(Write(name, bytes));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << name;
+    EXPECT_EQ(window.ModuleImage, built.Image) << name;
+    EXPECT_EQ(EditorBytes(*window.heData), built.Image) << name;
+    EXPECT_EQ(window.SectionTable, table) << name;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod")) << name;
+  }
+  errors.clear();
+  OpenByButton(dir.filePath(QStringLiteral("missing.mod")));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("missing.mod")));
+  EXPECT_EQ(window.ModuleImage, built.Image);
+}
+
+TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
+  TModuleSpec olderSpec;
+  olderSpec.Royl = false;
+  olderSpec.DirectoryVersion = 1279;
+  const auto first = Build(olderSpec);
+  const QString a = Write("first.mod", first.Image);
+  const QString b = Write("second.mod", Build(TModuleSpec{}).Image);
+  window.WMDropFiles({a, b});
+  EXPECT_EQ(window.ModuleImage, first.Image);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
+  EXPECT_EQ(window.la1->text(), QStringLiteral("STD"));
+
+  window.WMDropFiles({dir.path()});
+  window.WMDropFiles({dir.filePath(QStringLiteral("nothing.mod"))});
+  EXPECT_EQ(window.ModuleImage, first.Image);
+  EXPECT_TRUE(errors.isEmpty());
+
+  // Through the real drop event: the first local file of the drop.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QCoreApplication::sendEvent(&window, &drop);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - second.mod"));
+}
+
+TEST_F(MainWindow, SaveFromTheHexPageWritesAZeroSumModule) {
+  for (bool royl : {true, false}) {
+    TModuleSpec spec;
+    spec.Royl = royl;
+    OpenByButton(Write("21.mod", Build(spec).Image));
+    window.heData->SetByteAt(200, 0x5A); // any edit breaks the sum
+    nextSave = dir.filePath(QStringLiteral("out.mod"));
+    QTest::mouseClick(window.btSave, Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(proposals.last(), QStringLiteral("21.mod"));
+    const QByteArray saved = testutil::ReadFile(nextSave);
+    EXPECT_EQ(saved, window.ModuleImage);
+    EXPECT_EQ(std::uint8_t(saved[200]), 0x5A);
+    EXPECT_TRUE(module::ChecksumIsRight(saved)) << (royl ? "ROYL" : "older");
+    if (royl) {
+      EXPECT_EQ(WordSum(saved), 0u);
+    }
+  }
+}
+
+TEST_F(MainWindow, CancelledSaveStillUpdatesTheChecksumInTheImage) {
+  TModuleSpec spec;
+  spec.FixChecksum = false;
+  const QByteArray image = Build(spec).Image;
+  OpenByButton(Write("21.mod", image));
+  ASSERT_FALSE(module::ChecksumIsRight(window.ModuleImage));
+  nextSave.clear();
+  window.btSaveClick();
+  EXPECT_TRUE(module::ChecksumIsRight(window.ModuleImage));
+  // The hex page keeps showing the bytes it had.
+  EXPECT_EQ(EditorBytes(*window.heData), image);
+}
+
+TEST_F(MainWindow, FailedWriteLeavesThePreviousFileIntact) {
+  OpenByButton(Write("21.mod", Build(TModuleSpec{}).Image));
+  const QByteArray old = testutil::RandomBytes(100);
+  nextSave = Write("target.mod", old);
+  // The file size limit makes the write fail part-way, as a full disk would.
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = saved;
+  tight.rlim_cur = 512;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  window.btSaveClick();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(testutil::ReadFile(nextSave), old);
+  EXPECT_TRUE(module::ChecksumIsRight(window.ModuleImage)); // the image keeps its update
+}
+
+TEST_F(MainWindow, SaveAsAndLoadFromMoveTheHexPageBytesOnly) {
+  const auto built = Build(TModuleSpec{});
+  OpenByButton(Write("21.mod", built.Image));
+  nextSave = dir.filePath(QStringLiteral("section.bin"));
+  window.acFileSaveAs->trigger();
+  EXPECT_EQ(proposals.last(), QStringLiteral("Select Section.bin"));
+  EXPECT_EQ(testutil::ReadFile(nextSave), built.Image);
+
+  const QByteArray raw = testutil::RandomBytes(777, 4);
+  nextOpen = Write("raw.bin", raw);
+  window.miLoadFrom->trigger();
+  EXPECT_EQ(proposals.last(), QStringLiteral("Select Section.bin"));
+  EXPECT_EQ(EditorBytes(*window.heData), raw);
+  EXPECT_EQ(window.ModuleImage, built.Image);
+
+  // Errors are shown and the command ends.
+  nextOpen = dir.filePath(QStringLiteral("missing.bin"));
+  window.miLoadFrom->trigger();
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(EditorBytes(*window.heData), raw);
+}
+
+TEST_F(MainWindow, LoadFromThenSaveMakesThatFileTheModule) {
+  OpenByButton(Write("21.mod", Build(TModuleSpec{}).Image));
+  TModuleSpec other;
+  other.Royl = false;
+  const QByteArray otherImage = Build(other).Image;
+  nextOpen = Write("other.bin", otherImage);
+  window.miLoadFrom->trigger();
+  nextSave = dir.filePath(QStringLiteral("new.mod"));
+  window.btSaveClick();
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
+  EXPECT_EQ(testutil::ReadFile(nextSave).size(), otherImage.size());
+  EXPECT_TRUE(module::ChecksumIsRight(testutil::ReadFile(nextSave)));
+}
+
+TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
+  OpenByButton(Write("21.mod", Build(TModuleSpec{}).Image));
+  nextOpen = Write("junk.bin", QByteArray("abc"));
+  window.miLoadFrom->trigger();
+  nextSave = dir.filePath(QStringLiteral("never.mod"));
+  proposals.clear();
+  window.btSaveClick();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(window.ModuleImage, QByteArray("abc"));
+  EXPECT_TRUE(proposals.isEmpty()); // no save dialog
+  EXPECT_FALSE(QFileInfo::exists(nextSave));
+  EXPECT_EQ(window.AttributesLoaded, 0);
+}

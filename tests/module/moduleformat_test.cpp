@@ -1,0 +1,241 @@
+// Module header, directory and checksum on hand-made and generated images.
+#include "app/module/moduleformat.h"
+#include "hexedit/model/exceptions.h"
+#include "tools/modulebuilder.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace module;
+using modulebuilder::Build;
+using modulebuilder::TModuleSpec;
+
+namespace {
+
+std::uint32_t WordSum(const QByteArray &b) {
+  std::uint32_t s = 0;
+  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
+    s += qFromLittleEndian<quint32>(b.constData() + i);
+  return s;
+}
+
+std::uint8_t ByteSum(const QByteArray &b) {
+  std::uint8_t s = 0;
+  for (char c : b)
+    s = std::uint8_t(s + std::uint8_t(c));
+  return s;
+}
+
+struct DirectoryCase {
+  const char *name;
+  bool royl;
+  std::uint16_t version;
+  int expectedWidth;
+  const char *expectedLabel;
+};
+
+class DirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
+
+} // namespace
+
+TEST_P(DirectoryTest, ReadsEveryEntryOfTheGeneratedDirectory) {
+  const DirectoryCase &c = GetParam();
+  TModuleSpec spec;
+  spec.Royl = c.royl;
+  spec.DirectoryVersion = c.version;
+  const auto built = Build(spec);
+
+  TSectionTable table;
+  TDirectoryInfo info;
+  ReadSectionDirectory(built.Image, table, info);
+
+  EXPECT_EQ(info.Generation, c.royl ? TGeneration::Royl : TGeneration::Older);
+  EXPECT_EQ(info.Offset, built.DirectoryOffset);
+  EXPECT_EQ(info.EntryWidth, c.expectedWidth);
+  EXPECT_EQ(info.Label, QString::fromLatin1(c.expectedLabel));
+  ASSERT_EQ(info.EntriesRead, int(built.SectionOffsets.size()));
+  for (size_t i = 0; i < built.SectionOffsets.size(); ++i) {
+    EXPECT_EQ(table.Offsets[i], built.SectionOffsets[i]) << "entry " << i;
+    EXPECT_EQ(table.Lengths[i], built.SectionLengths[i]) << "entry " << i;
+  }
+  for (size_t i = built.SectionOffsets.size(); i < SectionCount; ++i)
+    EXPECT_EQ(table.Offsets[i] | table.Lengths[i], 0u);
+  EXPECT_NE(table.Lengths[AttributeSectionIndex], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, DirectoryTest,
+                         ::testing::Values(DirectoryCase{"RoylWide", true, 1280, 4, "VESK2"},
+                                           DirectoryCase{"RoylNarrow", true, 1279, 2, "STD"},
+                                           DirectoryCase{"OlderWide", false, 0x600, 4, "VESK2"},
+                                           DirectoryCase{"OlderNarrow", false, 0x100, 2, "STD"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Directory, RoylDirectoryOffsetComesFromTheHeader) {
+  // Hand-made: directory at 0x40, version 1280, two 4-byte entries.
+  QByteArray b(0x40 + 28 + 4 + 16, '\0');
+  qToLittleEndian<quint32>(RoylSignature, b.data());
+  qToLittleEndian<quint16>(0x40, b.data() + 6);
+  qToLittleEndian<quint16>(1280, b.data() + 0x40);
+  qToLittleEndian<quint32>(2, b.data() + 0x40 + 28);
+  qToLittleEndian<quint32>(0x11223344, b.data() + 0x40 + 32);
+  qToLittleEndian<quint32>(0x55, b.data() + 0x40 + 36);
+  qToLittleEndian<quint32>(0x66, b.data() + 0x40 + 40);
+  qToLittleEndian<quint32>(0x77, b.data() + 0x40 + 44);
+  TSectionTable table;
+  TDirectoryInfo info;
+  ReadSectionDirectory(b, table, info);
+  EXPECT_EQ(info.Offset, 0x40u);
+  EXPECT_EQ(table.Offsets[0], 0x11223344u);
+  EXPECT_EQ(table.Lengths[0], 0x55u);
+  EXPECT_EQ(table.Offsets[1], 0x66u);
+  EXPECT_EQ(table.Lengths[1], 0x77u);
+}
+
+TEST(Directory, OlderGenerationIgnoresOffsetSixAndZeroExtendsNarrowEntries) {
+  QByteArray b(24 + 28 + 2 + 4, '\0');
+  b[0] = 0x15;
+  qToLittleEndian<quint16>(0x9999, b.data() + 6); // no signature: not a pointer
+  qToLittleEndian<quint16>(1279, b.data() + 24);
+  qToLittleEndian<quint16>(1, b.data() + 24 + 28);
+  qToLittleEndian<quint16>(0xFFEE, b.data() + 24 + 30);
+  qToLittleEndian<quint16>(0x0102, b.data() + 24 + 32);
+  TSectionTable table;
+  TDirectoryInfo info;
+  ReadSectionDirectory(b, table, info);
+  EXPECT_EQ(info.Offset, 24u);
+  EXPECT_EQ(info.Label, QStringLiteral("STD"));
+  EXPECT_EQ(table.Offsets[0], 0xFFEEu);
+  EXPECT_EQ(table.Lengths[0], 0x0102u);
+}
+
+TEST(Directory, CountZeroLeavesTheTableEmpty) {
+  TModuleSpec spec;
+  spec.EntryCount = 0;
+  TSectionTable table;
+  table.Offsets[3] = 7; // cleared by the reading
+  TDirectoryInfo info;
+  ReadSectionDirectory(Build(spec).Image, table, info);
+  EXPECT_EQ(table, TSectionTable{});
+}
+
+TEST(Directory, NegativeWideCountReadsNoEntries) {
+  TModuleSpec spec;
+  spec.EntryCount = 0x80000000u;
+  TSectionTable table;
+  TDirectoryInfo info;
+  ReadSectionDirectory(Build(spec).Image, table, info);
+  EXPECT_EQ(table, TSectionTable{});
+  EXPECT_EQ(info.EntriesRead, 0);
+}
+
+TEST(Directory, CountAboveOneHundredReadsTheFirstHundred) {
+  TModuleSpec spec;
+  spec.EntryCount = 5000;
+  spec.TrailingBytes = 800; // room for 100 wide entries behind the directory
+  const auto built = Build(spec);
+  TSectionTable table;
+  TDirectoryInfo info;
+  ReadSectionDirectory(built.Image, table, info);
+  EXPECT_EQ(info.EntryCount, 5000u);
+  EXPECT_EQ(info.EntriesRead, SectionCount);
+  EXPECT_EQ(table.Offsets[0], built.SectionOffsets[0]);
+}
+
+TEST(Directory, HugeCountInAShortFileRaisesAndKeepsWhatWasRead) {
+  TModuleSpec spec;
+  spec.EntryCount = 100;
+  spec.OtherSections = 2;
+  spec.WithAttributeSection = false;
+  QByteArray image = Build(spec).Image;
+  image.truncate(24 + 28 + 4 + 3 * 8 + 2); // three entries and a half
+  TSectionTable table;
+  TDirectoryInfo info;
+  EXPECT_THROW(ReadSectionDirectory(image, table, info), EReadError);
+  EXPECT_EQ(info.EntriesRead, 3);
+  EXPECT_EQ(info.Label, QStringLiteral("VESK2"));
+  EXPECT_NE(table.Lengths[0], 0u);
+}
+
+TEST(Directory, TooShortImagesRaiseStreamReadError) {
+  QByteArray royl(4, '\0');
+  qToLittleEndian<quint32>(RoylSignature, royl.data());
+  QByteArray roylPastEnd(16, '\0');
+  qToLittleEndian<quint32>(RoylSignature, roylPastEnd.data());
+  qToLittleEndian<quint16>(0x1000, roylPastEnd.data() + 6); // directory beyond the end
+  const QByteArray cases[] = {QByteArray(), QByteArray(3, 'x'), royl, roylPastEnd, QByteArray(25, '\0'),
+                              QByteArray(24 + 29, '\0')};
+  for (const QByteArray &image : cases) {
+    TSectionTable table;
+    TDirectoryInfo info;
+    try {
+      ReadSectionDirectory(image, table, info);
+      ADD_FAILURE() << "no error for " << image.size() << " bytes";
+    } catch (const EReadError &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Stream read error"));
+    }
+  }
+}
+
+TEST(Checksum, RoylWordSumBecomesZeroWhateverTheFieldHeld) {
+  for (int trailing : {0, 1, 2, 3}) {
+    TModuleSpec spec;
+    spec.FixChecksum = false;
+    spec.TrailingBytes = trailing;
+    QByteArray image = Build(spec).Image;
+    qToLittleEndian<quint32>(0xDEADBEEF, image.data() + 12);
+    const QByteArray tail = image.right(trailing);
+    UpdateChecksum(image, true);
+    EXPECT_EQ(WordSum(image), 0u) << "trailing " << trailing;
+    EXPECT_TRUE(ChecksumIsRight(image));
+    EXPECT_EQ(image.right(trailing), tail);
+  }
+}
+
+TEST(Checksum, TrailingBytesDoNotEnterTheWordSum) {
+  TModuleSpec spec;
+  spec.TrailingBytes = 3;
+  QByteArray a = Build(spec).Image;
+  QByteArray b = a;
+  b[b.size() - 1] = char(0x77);
+  UpdateChecksum(a, true);
+  UpdateChecksum(b, true);
+  EXPECT_EQ(a.mid(12, 4), b.mid(12, 4));
+}
+
+TEST(Checksum, OlderByteSumBecomesZeroAndAGoodByteStays) {
+  TModuleSpec spec;
+  spec.Royl = false;
+  QByteArray image = Build(spec).Image;
+  ASSERT_EQ(ByteSum(image), 0);
+  const char before = image[3];
+  const QByteArray copy = image;
+  UpdateChecksum(image, true);
+  EXPECT_EQ(image, copy);
+  EXPECT_EQ(image[3], before);
+  image[100] = char(image[100] + 5);
+  EXPECT_FALSE(ChecksumIsRight(image));
+  UpdateChecksum(image, true);
+  EXPECT_EQ(ByteSum(image), 0);
+}
+
+TEST(Checksum, FixFalseStoresZero) {
+  TModuleSpec roylSpec;
+  QByteArray royl = Build(roylSpec).Image;
+  UpdateChecksum(royl, false);
+  EXPECT_EQ(qFromLittleEndian<quint32>(royl.constData() + 12), 0u);
+  TModuleSpec olderSpec;
+  olderSpec.Royl = false;
+  QByteArray older = Build(olderSpec).Image;
+  UpdateChecksum(older, false);
+  EXPECT_EQ(older[3], '\0');
+}
+
+TEST(Checksum, ImagesTooShortForTheFieldRaiseAndStayUnchanged) {
+  QByteArray shortRoyl(10, '\0');
+  qToLittleEndian<quint32>(RoylSignature, shortRoyl.data());
+  for (QByteArray image : {QByteArray(), QByteArray("abc"), shortRoyl}) {
+    const QByteArray before = image;
+    EXPECT_THROW(UpdateChecksum(image, true), EReadError);
+    EXPECT_EQ(image, before);
+  }
+}

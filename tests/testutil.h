@@ -1,0 +1,34 @@
+// Small helpers shared by the tests.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <random>
+
+namespace testutil {
+
+inline QByteArray RandomBytes(qsizetype size, std::uint32_t seed = 1) {
+  std::mt19937 rng(seed);
+  QByteArray bytes(size, '\0');
+  for (auto &b : bytes)
+    b = char(rng() & 0xFF);
+  return bytes;
+}
+
+inline void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write test file");
+}
+
+inline QByteArray ReadFile(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return f.readAll();
+}
+
+} // namespace testutil
