@@ -6,7 +6,6 @@
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("Tarvel"));
   setApplicationName(QStringLiteral("Tarvel"));
-  setApplicationDisplayName(QStringLiteral("Tarvel"));
   setApplicationVersion(QStringLiteral(TARVEL_VERSION));
 }
 

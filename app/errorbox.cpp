@@ -23,7 +23,7 @@ void Show(const QString &message) {
     Sink()(message);
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
 }
 
 bool Guard(const std::function<void()> &handler) {

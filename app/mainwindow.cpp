@@ -148,7 +148,7 @@ void TfmMain::CreateAttributesPage() {
   heAtt = new THexEditorEx(splitter);
   heAtt->setObjectName(QStringLiteral("heAtt"));
   ConfigureHexEditor(heAtt);
-  heAtt->setFixedHeight(31);
+  heAtt->setMinimumHeight(31);
   heAtt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   heAtt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   heAtt->setContextMenuPolicy(Qt::NoContextMenu);
@@ -156,6 +156,8 @@ void TfmMain::CreateAttributesPage() {
   splitter->addWidget(heAtt);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
+  // The record editor starts one row high; the list takes the rest.
+  splitter->setSizes({10000, 31});
 
   auto *panel = new QWidget(tsSetting);
   panel->setFixedHeight(41);
