@@ -5,20 +5,47 @@
 
 #include <QCommandLineParser>
 
-int main(int argc, char **argv) {
-  TApplication app(argc, argv);
-  QCommandLineParser parser;
+namespace {
+
+void SetUpParser(QCommandLineParser &parser) {
   parser.setApplicationDescription(
       QStringLiteral("Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file to open at start."),
                                QStringLiteral("[file]"));
-  parser.process(app);
+}
 
+void NameApplication() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Tarvel"));
+  QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QStringList files;
+  {
+    // The command line is read before any window system is touched, so
+    // --help and --version work without a display.
+    QCoreApplication core(argc, argv);
+    NameApplication();
+    QCommandLineParser parser;
+    SetUpParser(parser);
+    // Options the parser does not know (-platform, -style ...) are Qt's
+    // own and go on to the application object.
+    parser.parse(core.arguments());
+    if (parser.isSet(QStringLiteral("help")))
+      parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+      parser.showVersion();
+    files = parser.positionalArguments();
+  }
+
+  TApplication app(argc, argv);
   TfmMain window;
   window.show();
-  const QStringList files = parser.positionalArguments();
   if (!files.isEmpty())
     errorbox::Guard([&] { window.OpenModule(files.constFirst()); });
   return app.exec();
