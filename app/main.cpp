@@ -25,7 +25,6 @@ void NameApplication() {
 } // namespace
 
 int main(int argc, char **argv) {
-  QStringList files;
   {
     // The command line is read before any window system is touched, so
     // --help and --version work without a display.
@@ -33,17 +32,20 @@ int main(int argc, char **argv) {
     NameApplication();
     QCommandLineParser parser;
     SetUpParser(parser);
-    // Options the parser does not know (-platform, -style ...) are Qt's
-    // own and go on to the application object.
     parser.parse(core.arguments());
     if (parser.isSet(QStringLiteral("help")))
       parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version")))
       parser.showVersion();
-    files = parser.positionalArguments();
   }
 
+  // The application object strips Qt's own options (-style fusion ...), so
+  // the file is read from what it leaves.
   TApplication app(argc, argv);
+  QCommandLineParser parser;
+  SetUpParser(parser);
+  parser.parse(app.arguments());
+  const QStringList files = parser.positionalArguments();
   TfmMain window;
   window.show();
   if (!files.isEmpty())
