@@ -17,12 +17,15 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::currentItemChanged, this, [this] { Q_EMIT Changed(); });
 }
 
-QTreeWidgetItem *TListView::AddRow(const QStringList &texts, bool checked) {
+QTreeWidgetItem *TListView::AddRow(const QStringList &texts, bool checked,
+                                   const std::function<void(QTreeWidgetItem &)> &decorate) {
   filling_ = true;
   auto *item = new QTreeWidgetItem(texts);
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
   item->setData(0, KnownCheckRole, checked);
+  if (decorate)
+    decorate(*item);
   addTopLevelItem(item);
   filling_ = false;
   Q_EMIT Changed();
