@@ -1,15 +1,32 @@
-// Tarvel's entry point: command line, then the main window.
+// Tarvel's entry point: the batch modes of the command line, else the main
+// window.
 #include "app/application.h"
+#include "app/cli.h"
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <vector>
 
 int main(int argc, char **argv) {
+  {
+    // The batch modes are decided and run before any GUI object exists, so
+    // they need no display. The core application gets its own copy of the
+    // arguments: it may take some out, and the window's application needs
+    // them all.
+    int coreArgc = argc;
+    std::vector<char *> coreArgv(argv, argv + argc);
+    coreArgv.push_back(nullptr);
+    QCoreApplication core(coreArgc, coreArgv.data());
+    QCoreApplication::setApplicationName(QStringLiteral("tarvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
+    if (const std::optional<int> status = cli::RunBatch(QCoreApplication::arguments()))
+      return *status;
+  }
+
   TApplication app(argc, argv);
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file to open at start."),
