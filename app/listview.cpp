@@ -13,8 +13,9 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);
   connect(this, &QTreeWidget::itemChanged, this, &TListView::OnItemChanged);
+  // Selection, not the focus mark, is what the window follows; reporting
+  // both would run its handler twice for one click.
   connect(this, &QTreeWidget::itemSelectionChanged, this, &TListView::Changed);
-  connect(this, &QTreeWidget::currentItemChanged, this, [this] { Q_EMIT Changed(); });
 }
 
 QTreeWidgetItem *TListView::AddRow(const QStringList &texts, bool checked,

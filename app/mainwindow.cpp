@@ -342,13 +342,14 @@ void TfmMain::FillAttributeList() {
   const QBrush failingText(Qt::red);
   for (const module::TAttributeEntry &entry : Attributes.Entries) {
     const module::TAttributeCells cells = AttributeCells(entry, mode);
-    const bool recordInImage = entry.RecordOffset + module::AttributeRecordSize <= ModuleImage.size();
+    const bool flagsInImage = entry.RecordOffset + 3 <= ModuleImage.size();
     SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(), [&](QTreeWidgetItem &item) {
       item.setData(0, EntryIndexRole, entry.Index);
       for (int c = 2; c <= 5; ++c)
         item.setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-      // A record cut off by the end of the module cannot take the flag.
-      if (!recordInImage)
+      // A record cut off by the end of the module before its flags cannot
+      // take the hidden bit.
+      if (!flagsInImage)
         item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
       if (entry.Failing()) {
         const QString tip = QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")

@@ -368,3 +368,57 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
   EXPECT_EQ(window.AttributesLoaded, 0);
   EXPECT_TRUE(window.btSave2->isEnabled()); // keeps its state
 }
+
+TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
+  TModuleSpec spec;
+  spec.OtherSections = 9; // section 10 comes last
+  spec.Attributes = GappedAttributes();
+  const auto built = Build(spec);
+  const qint64 record = RecordOf(built, 3);
+  const qint64 sectionLengthAt = built.DirectoryOffset + 28 + 4 + 9 * 8 + 4;
+  for (int kept : {5, 2}) {
+    // The module ends inside the last record.
+    QByteArray image = built.Image.left(record + kept);
+    qToLittleEndian<quint32>(quint32(image.size() - built.SectionOffsets[9]), image.data() + sectionLengthAt);
+    nextOpen = Write("cut.mod", image);
+    errors.clear();
+    QTest::mouseClick(window.btOpen2, Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << kept;
+    ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
+    QTreeWidgetItem *row = Row(2);
+    EXPECT_EQ(bool(row->flags() & Qt::ItemIsUserCheckable), kept >= 3) << kept;
+
+    // Its record cannot be loaded into heAtt nor written from it.
+    window.SmartList->setCurrentItem(Row(0));
+    const QByteArray shown = EditorBytes(*window.heAtt);
+    window.SmartList->setCurrentItem(row);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << kept;
+    EXPECT_EQ(EditorBytes(*window.heAtt), shown);
+    window.heAtt->SetByteAt(0, 0x99);
+    EXPECT_EQ(window.ModuleImage, image) << kept;
+    EXPECT_EQ(window.ModuleImage.size(), image.size());
+  }
+}
+
+TEST_F(AttributesPage, ClickSelectsARowAndSpaceTogglesItsCheckBox) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TListView *list = window.SmartList;
+  const QRect rect = list->visualItemRect(Row(1));
+  // On the ID cell, the one that carries the check box.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(rect.left() + list->columnWidth(0) / 2, rect.center().y()));
+  ASSERT_EQ(list->selectedItems().value(0), Row(1));
+  EXPECT_EQ(EditorBytes(*window.heAtt), built.Image.mid(RecordOf(built, 2), 12));
+
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(Row(1)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 2)), 0x12B2);
+  EXPECT_EQ(window.heAtt->ByteAt(1), 0xB2);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_TRUE(errors.isEmpty());
+}
