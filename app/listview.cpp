@@ -13,16 +13,20 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);
   connect(this, &QTreeWidget::itemChanged, this, &TListView::OnItemChanged);
+  // Selection, not the focus mark, is what the window follows; reporting
+  // both would run its handler twice for one click.
   connect(this, &QTreeWidget::itemSelectionChanged, this, &TListView::Changed);
-  connect(this, &QTreeWidget::currentItemChanged, this, [this] { Q_EMIT Changed(); });
 }
 
-QTreeWidgetItem *TListView::AddRow(const QStringList &texts, bool checked) {
+QTreeWidgetItem *TListView::AddRow(const QStringList &texts, bool checked,
+                                   const std::function<void(QTreeWidgetItem &)> &decorate) {
   filling_ = true;
   auto *item = new QTreeWidgetItem(texts);
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
   item->setData(0, KnownCheckRole, checked);
+  if (decorate)
+    decorate(*item);
   addTopLevelItem(item);
   filling_ = false;
   Q_EMIT Changed();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <functional>
 
 class TListView : public QTreeWidget {
   Q_OBJECT
@@ -11,7 +12,10 @@ public:
 
   // Adds a row and remembers its check state, so that a later change can be
   // told apart from a repaint or a text change.
-  QTreeWidgetItem *AddRow(const QStringList &texts, bool checked);
+  // decorate runs before the row is added, so that its data, colours and
+  // flags raise no change notifications.
+  QTreeWidgetItem *AddRow(const QStringList &texts, bool checked,
+                          const std::function<void(QTreeWidgetItem &)> &decorate = {});
   void ClearRows();
 
 Q_SIGNALS:

@@ -5,9 +5,11 @@
 #include "app/listview.h"
 #include "app/module/atomicfile.h"
 #include "hexedit/ext/hexeditorex.h"
+#include "hexedit/model/exceptions.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,6 +36,9 @@ QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint) {
   font.setPixelSize(pixels);
   return font;
 }
+
+// The table position of a row's entry, kept on the row itself.
+constexpr int EntryIndexRole = Qt::UserRole + 1;
 
 // The first dropped item that is a local file.
 QString FirstLocalFile(const QMimeData *mime) {
@@ -191,6 +197,10 @@ void TfmMain::CreateAttributesPage() {
   pgcMain->addTab(tsSetting, QStringLiteral("Attributes"));
 
   connect(btOpen2, &QPushButton::clicked, this, &TfmMain::btOpen2Click);
+  connect(btSave2, &QPushButton::clicked, this, &TfmMain::btSave2Click);
+  connect(SmartList, &TListView::Changed, this, &TfmMain::SmartListChange);
+  connect(SmartList, &TListView::CheckStateChanged, this, &TfmMain::SmartListCheckChange);
+  heAtt->OnChange = [this] { heAttChange(); };
 }
 
 void TfmMain::CreateMenus() {
@@ -239,7 +249,8 @@ void TfmMain::CreateMenus() {
   miAbout = pmSmart->addAction(QStringLiteral("About"));
   connect(SmartList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
-  connect(miHexValue, &QAction::triggered, this, [this] { errorbox::Guard([this] { OpenAtt(); }); });
+  connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
+  connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -283,7 +294,7 @@ void TfmMain::OpenModule(const QString &path) {
   QByteArray candidate = atomicfile::ReadAll(path);
   module::TSectionTable table;
   module::TDirectoryInfo info;
-  module::ReadSectionDirectory(candidate, table, info);
+  (void)module::DecodeModule(candidate, table, info);
 
   ModuleImage = std::move(candidate);
   ModuleFileName = path;
@@ -300,9 +311,10 @@ void TfmMain::OpenHex() {
 
 void TfmMain::OpenAtt() {
   AttributesLoaded = 0;
-  SmartList->ClearRows();
   ValueTable.fill(0);
   ThresholdTable.fill(0);
+  SmartList->ClearRows();
+  Attributes = {};
   setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(ModuleFileName).fileName());
   module::TDirectoryInfo info;
   try {
@@ -312,6 +324,62 @@ void TfmMain::OpenAtt() {
     throw;
   }
   la1->setText(info.Label);
+
+  module::TAttributeTable decoded = module::DecodeAttributes(ModuleImage, SectionTable, info.Label);
+  la1->setText(decoded.Label);
+  // No section, or one too short for its header: an empty list, and the
+  // page's Save keeps its state.
+  if (!decoded.Present)
+    return;
+  Attributes = std::move(decoded);
+  ValueTable = Attributes.ValueTable;
+  ThresholdTable = Attributes.ThresholdTable;
+  FillAttributeList();
+  btSave2->setEnabled(true);
+  AttributesLoaded = 1;
+}
+
+void TfmMain::FillAttributeList() {
+  const module::TDisplayMode mode = DisplayMode();
+  const QBrush failingText(Qt::red);
+  for (const module::TAttributeEntry &entry : Attributes.Entries) {
+    const module::TAttributeCells cells = AttributeCells(entry, mode);
+    const bool flagsInImage = entry.RecordOffset + 3 <= ModuleImage.size();
+    SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(), [&](QTreeWidgetItem &item) {
+      item.setData(0, EntryIndexRole, entry.Index);
+      for (int c = 2; c <= 5; ++c)
+        item.setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+      // A record cut off by the end of the module before its flags cannot
+      // take the hidden bit.
+      if (!flagsInImage)
+        item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
+      if (entry.Failing()) {
+        const QString tip = QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
+                                .arg(entry.Value)
+                                .arg(entry.Threshold);
+        for (int c = 0; c < module::AttributeColumnCount; ++c) {
+          item.setForeground(c, failingText);
+          item.setToolTip(c, tip);
+        }
+      }
+    });
+  }
+}
+
+module::TDisplayMode TfmMain::DisplayMode() const {
+  return miHexValue->isChecked() ? module::TDisplayMode::Hex : module::TDisplayMode::Decimal;
+}
+
+const module::TAttributeEntry *TfmMain::RowEntry(const QTreeWidgetItem *item) const {
+  if (!item)
+    return nullptr;
+  const QVariant index = item->data(0, EntryIndexRole);
+  return index.isValid() ? Attributes.EntryAt(index.toInt()) : nullptr;
+}
+
+QTreeWidgetItem *TfmMain::SelectedRow() const {
+  const QList<QTreeWidgetItem *> selected = SmartList->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.constFirst();
 }
 
 void TfmMain::OpenWithDialog() {
@@ -389,4 +457,95 @@ void TfmMain::miLoadFromClick() {
   if (path.isEmpty())
     return;
   errorbox::Guard([&] { heData->LoadFromFile(path); });
+}
+
+// ---------------------------------------------------------------- attributes page
+
+void TfmMain::miHexValueClick() {
+  errorbox::Guard([this] { OpenAtt(); });
+}
+
+void TfmMain::SmartListChange() {
+  errorbox::Guard([this] {
+    const module::TAttributeEntry *entry = RowEntry(SelectedRow());
+    if (!entry)
+      return;
+    if (entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
+      throw EReadError();
+    WorkStream = ModuleImage.mid(entry->RecordOffset, module::AttributeRecordSize);
+    QBuffer stream(&WorkStream);
+    stream.open(QIODevice::ReadOnly);
+    loadingRecord_ = true;
+    struct Done {
+      bool &flag;
+      ~Done() { flag = false; }
+    } done{loadingRecord_};
+    heAtt->LoadFromStream(stream);
+  });
+}
+
+void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
+  // The decoding's own check marks must not write.
+  if (!AttributesLoaded || oldChecked == newChecked)
+    return;
+  errorbox::Guard([&] {
+    const module::TAttributeEntry *entry = RowEntry(item);
+    if (!entry)
+      return;
+    const qint64 at = entry->RecordOffset + 1;
+    std::uint16_t flags = module::ReadU16(ModuleImage, at);
+    if (newChecked)
+      flags &= std::uint16_t(~module::HiddenFlag);
+    else
+      flags |= module::HiddenFlag;
+    // The image first: changing the cell reloads the selected record into
+    // heAtt, which then shows the new flags rather than stale ones that a
+    // later edit there would copy back.
+    ModuleImage[at] = char(flags & 0xFF);
+    ModuleImage[at + 1] = char(flags >> 8);
+    item->setText(7, module::FlagsWordText(flags));
+  });
+}
+
+void TfmMain::heAttChange() {
+  if (loadingRecord_ || !AttributesLoaded)
+    return;
+  errorbox::Guard([this] {
+    const module::TAttributeEntry *entry = RowEntry(SelectedRow());
+    if (!entry)
+      return;
+    WorkStream.clear();
+    {
+      QBuffer stream(&WorkStream);
+      stream.open(QIODevice::WriteOnly);
+      heAtt->SaveToStream(stream);
+    }
+    if (WorkStream.size() < module::AttributeRecordSize ||
+        entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
+      throw EReadError();
+    std::copy_n(WorkStream.constData(), module::AttributeRecordSize, ModuleImage.data() + entry->RecordOffset);
+  });
+}
+
+void TfmMain::btSave2Click() {
+  errorbox::Guard([this] {
+    const QString path = PromptSaveFile(QStringLiteral("21.mod"));
+    if (path.isEmpty())
+      return;
+    module::UpdateChecksum(ModuleImage, true);
+    OpenHex();
+    atomicfile::WriteAll(path, ModuleImage);
+  });
+}
+
+void TfmMain::miCopyClick() {
+  std::vector<module::TAttributeCells> rows;
+  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    module::TAttributeCells cells;
+    for (int c = 0; c < module::AttributeColumnCount; ++c)
+      cells[c] = item->text(c);
+    rows.push_back(std::move(cells));
+  }
+  QGuiApplication::clipboard()->setText(module::ExportText(rows));
 }

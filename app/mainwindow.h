@@ -2,6 +2,7 @@
 // user command is one of its handlers.
 #pragma once
 
+#include "app/module/attributes.h"
 #include "app/module/moduleformat.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTreeWidgetItem;
 class THexEditorEx;
 class TListView;
 
@@ -31,8 +33,11 @@ public:
   QByteArray WorkStream;
   module::TSectionTable SectionTable;
   std::uint8_t AttributesLoaded = 0;
-  std::array<std::uint8_t, 514> ValueTable{};
-  std::array<std::uint8_t, 514> ThresholdTable{};
+  std::array<std::uint8_t, module::AttributeTableSize> ValueTable{};
+  std::array<std::uint8_t, module::AttributeTableSize> ThresholdTable{};
+  // The last decoding; each list row carries the table position of its
+  // entry and is looked up here, never by its place in the list.
+  module::TAttributeTable Attributes;
   QString DroppedPath;
   // The file the module in ModuleImage came from; the title names it.
   QString ModuleFileName;
@@ -79,6 +84,9 @@ public:
   void OpenHex();
   void OpenAtt();
   void WMDropFiles(const QStringList &paths);
+  [[nodiscard]] module::TDisplayMode DisplayMode() const;
+  // The table entry a list row shows; null for anything else.
+  [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
 
 public Q_SLOTS:
   void btOpenClick();
@@ -86,6 +94,12 @@ public Q_SLOTS:
   void btSaveClick();
   void acFileSaveAsExecute();
   void miLoadFromClick();
+  void SmartListChange();
+  void SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked);
+  void heAttChange();
+  void btSave2Click();
+  void miCopyClick();
+  void miHexValueClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -104,4 +118,9 @@ private:
   void OpenWithDialog();
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
+  void FillAttributeList();
+  [[nodiscard]] QTreeWidgetItem *SelectedRow() const;
+  // Set while heAtt is being loaded with a record: the load reports a change
+  // that is no edit.
+  bool loadingRecord_ = false;
 };

@@ -108,20 +108,22 @@ TBuiltModule Build(const TModuleSpec &spec) {
     const bool longLayout = spec.SectionVersion >= 1280;
     const int headerSize = longLayout ? 32 : 20;
     const int tableLength = 2 + 12 * spec.TableEntries;
-    QByteArray section(headerSize + 2 * tableLength, '\0');
-    const int valueAt = headerSize;
-    const int threshAt = headerSize + tableLength;
+    QByteArray section(headerSize + spec.TableGap + 2 * tableLength, '\0');
+    const int valueAt = headerSize + spec.TableGap;
+    const int threshAt = valueAt + tableLength;
+    const std::uint32_t valueLength = spec.ValueLengthField.value_or(tableLength);
+    const std::uint32_t threshLength = spec.ThresholdLengthField.value_or(tableLength);
     Put16(section, 0, spec.SectionVersion);
     if (longLayout) {
       Put32(section, 8, valueAt);
-      Put32(section, 12, tableLength);
+      Put32(section, 12, valueLength);
       Put32(section, 24, threshAt);
-      Put32(section, 28, tableLength);
+      Put32(section, 28, threshLength);
     } else {
       Put16(section, 8, valueAt);
-      Put16(section, 10, tableLength);
+      Put16(section, 10, valueLength);
       Put16(section, 16, threshAt);
-      Put16(section, 18, tableLength);
+      Put16(section, 18, threshLength);
     }
     Put16(section, valueAt, 0x0010);   // table prefix
     Put16(section, threshAt, 0x0010);
@@ -140,6 +142,11 @@ TBuiltModule Build(const TModuleSpec &spec) {
       section[t + 1] = char(a.Threshold);
     }
     addSection(module::AttributeSectionIndex, section);
+    if (spec.AttributeSectionLength) {
+      const qint64 at = out.DirectoryOffset + 28 + w + qint64(module::AttributeSectionIndex) * 2 * w + w;
+      PutUInt(b, at, *spec.AttributeSectionLength, w);
+      out.SectionLengths[module::AttributeSectionIndex] = *spec.AttributeSectionLength;
+    }
     out.ValueTableOffset = out.SectionOffsets[module::AttributeSectionIndex] + valueAt;
     out.ThresholdTableOffset = out.SectionOffsets[module::AttributeSectionIndex] + threshAt;
     for (int i = module::AttributeSectionIndex + 1; i < sectionCount; ++i)

@@ -31,6 +31,10 @@ struct TModuleSpec {
   int OtherSections = 12;                // filler sections besides section 10
   std::optional<std::uint32_t> EntryCount; // overrides the directory's count
   int TrailingBytes = 0;                 // appended after everything (size not a multiple of 4)
+  int TableGap = 0;                      // bytes between the section header and the value table
+  std::optional<std::uint32_t> ValueLengthField;     // overrides the stored value table length
+  std::optional<std::uint32_t> ThresholdLengthField; // overrides the stored threshold table length
+  std::optional<std::uint32_t> AttributeSectionLength; // overrides section 10's directory length
   bool FixChecksum = true;
 };
 

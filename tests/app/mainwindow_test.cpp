@@ -98,7 +98,8 @@ TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(window.btSave->isEnabled());
-  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
+  // The attribute section's label replaces the directory's.
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
   EXPECT_EQ(window.SectionTable.Offsets[9], built.SectionOffsets[9]);
   EXPECT_FALSE(window.heData->DataModified());
 }
@@ -151,13 +152,14 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   TModuleSpec olderSpec;
   olderSpec.Royl = false;
   olderSpec.DirectoryVersion = 1279;
+  olderSpec.SectionVersion = 0xA5;
   const auto first = Build(olderSpec);
   const QString a = Write("first.mod", first.Image);
   const QString b = Write("second.mod", Build(TModuleSpec{}).Image);
   window.WMDropFiles({a, b});
   EXPECT_EQ(window.ModuleImage, first.Image);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
-  EXPECT_EQ(window.la1->text(), QStringLiteral("STD"));
+  EXPECT_EQ(window.la1->text(), QStringLiteral("STD: Section Ver:0A5"));
 
   window.WMDropFiles({dir.path()});
   window.WMDropFiles({dir.filePath(QStringLiteral("nothing.mod"))});
@@ -259,7 +261,7 @@ TEST_F(MainWindow, LoadFromThenSaveMakesThatFileTheModule) {
   nextSave = dir.filePath(QStringLiteral("new.mod"));
   window.btSaveClick();
   EXPECT_TRUE(errors.isEmpty());
-  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
   EXPECT_EQ(testutil::ReadFile(nextSave).size(), otherImage.size());
   EXPECT_TRUE(module::ChecksumIsRight(testutil::ReadFile(nextSave)));
 }

@@ -1,0 +1,15 @@
+// Tarvel's batch modes: attribute export, checksum check and checksum fix,
+// run from the command line without a window or a display.
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+// Runs the batch mode the arguments ask for and returns its exit status;
+// nothing when they ask for the window instead. Help and version are
+// answered here too, so that they need no display either.
+[[nodiscard]] std::optional<int> RunBatch(const QStringList &arguments);
+
+} // namespace cli

@@ -1,0 +1,424 @@
+// The "Attributes" page: the decoded list, check-box writes, the record
+// editor, the page's Save and the clipboard export.
+#include "app/errorbox.h"
+#include "app/listview.h"
+#include "app/mainwindow.h"
+#include "hexedit/ext/hexeditorex.h"
+#include "testutil.h"
+#include "tools/modulebuilder.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using modulebuilder::Build;
+using modulebuilder::TAttribute;
+using modulebuilder::TModuleSpec;
+
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+QByteArray EditorBytes(THexEditorEx &editor) {
+  QByteArray out(editor.DataSize(), '\0');
+  editor.ReadData(out.data(), 0, editor.DataSize());
+  return out;
+}
+
+QStringList RowTexts(QTreeWidgetItem *item) {
+  QStringList texts;
+  for (int c = 0; c < 8; ++c)
+    texts << item->text(c);
+  return texts;
+}
+
+QList<QStringList> ListTexts(TListView *list) {
+  QList<QStringList> rows;
+  for (int r = 0; r < list->topLevelItemCount(); ++r)
+    rows << RowTexts(list->topLevelItem(r));
+  return rows;
+}
+
+std::uint16_t FlagsAt(const QByteArray &image, qint64 recordOffset) {
+  return qFromLittleEndian<quint16>(image.constData() + recordOffset + 1);
+}
+
+// A table with an unused entry between two used ones, the second attribute
+// failing (value at its threshold) and carrying a high flag byte.
+std::vector<TAttribute> GappedAttributes() {
+  return {
+      {0x01, 0x000F, 200, 200, 0, 0, 51},
+      {0x00, 0x0000, 0, 0, 0, 0, 77},
+      {0x05, 0x1232, 140, 140, 37, 0, 140},
+      {0xC2, 0x0022, 111, 97, (std::uint64_t(46) << 32) | (std::uint64_t(18) << 16) | 36, 0, 0},
+  };
+}
+
+class AttributesPage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    errorbox::SetSink([this](const QString &m) { errors << m; });
+    window.PromptOpenFile = [this](const QString &) { return nextOpen; };
+    window.PromptSaveFile = [this](const QString &proposed) {
+      proposals << proposed;
+      return nextSave;
+    };
+  }
+  void TearDown() override { errorbox::SetSink({}); }
+
+  QString Write(const char *name, const QByteArray &bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    testutil::WriteFile(path, bytes);
+    return path;
+  }
+  modulebuilder::TBuiltModule Open(const TModuleSpec &spec, const char *name = "21.mod") {
+    auto built = Build(spec);
+    nextOpen = Write(name, built.Image);
+    QTest::mouseClick(window.btOpen2, Qt::LeftButton);
+    return built;
+  }
+  QTreeWidgetItem *Row(int r) { return window.SmartList->topLevelItem(r); }
+  qint64 RecordOf(const modulebuilder::TBuiltModule &built, int entry) {
+    return built.ValueTableOffset + 2 + 12 * entry;
+  }
+
+  QTemporaryDir dir;
+  TfmMain window;
+  QStringList errors;
+  QStringList proposals;
+  QString nextOpen;
+  QString nextSave;
+};
+
+} // namespace
+
+TEST_F(AttributesPage, OpenFillsTheListInHexAndTogglingShowsDecimal) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
+  EXPECT_TRUE(window.btSave2->isEnabled());
+  EXPECT_EQ(window.AttributesLoaded, 1);
+  EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
+
+  ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
+  EXPECT_EQ(RowTexts(Row(1)), (QStringList{QStringLiteral("  5"), QStringLiteral("Reallocated Sectors Count"),
+                                           QStringLiteral("8C"), QStringLiteral("8C"), QStringLiteral("8C"),
+                                           QStringLiteral("00000000000025"), QStringLiteral("*"),
+                                           QStringLiteral("0032")}));
+  EXPECT_EQ(Row(2)->text(5), QStringLiteral("00002E00120024"));
+  EXPECT_EQ(Row(2)->textAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(Row(2)->textAlignment(1) & Qt::AlignHorizontal_Mask, 0);
+  EXPECT_EQ(window.ValueTable[2], 0x01);
+  EXPECT_EQ(window.ThresholdTable[2 + 24 + 1], 140);
+
+  const QList<QStringList> hexTexts = ListTexts(window.SmartList);
+  window.miHexValue->trigger();
+  EXPECT_FALSE(window.miHexValue->isChecked());
+  EXPECT_EQ(RowTexts(Row(2)), (QStringList{QStringLiteral("194"),
+                                           QString::fromUtf8("HDA Temperature °C (Cur/Max/Min)"),
+                                           QStringLiteral("111"), QStringLiteral("97"), QStringLiteral("0"),
+                                           QString::fromUtf8("46/18/36°C"), QStringLiteral("******"),
+                                           QStringLiteral("Pf S  ")}));
+  EXPECT_EQ(Row(1)->text(7), QStringLiteral("Pf C  S  "));
+  window.miHexValue->trigger();
+  EXPECT_EQ(ListTexts(window.SmartList), hexTexts);
+  // Decoding, however often, leaves the module as it was.
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AttributesPage, FailingRowsAreRedWithATooltip) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  Open(spec);
+  ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(Row(1)->foreground(c).color(), QColor(Qt::red)) << c;
+    EXPECT_FALSE(Row(1)->toolTip(c).isEmpty()) << c;
+  }
+  // Threshold 0 never fails; a value above its threshold does not either.
+  for (int r : {0, 2}) {
+    EXPECT_NE(Row(r)->foreground(0).color(), QColor(Qt::red)) << r;
+    EXPECT_TRUE(Row(r)->toolTip(0).isEmpty()) << r;
+  }
+}
+
+TEST_F(AttributesPage, CheckBoxFlipsOnlyTheHiddenBitOfItsOwnEntry) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
+  QTreeWidgetItem *row = Row(1); // entry 2: an unused entry lies before it
+  ASSERT_EQ(row->checkState(0), Qt::Checked);
+  EXPECT_EQ(row->text(7), QStringLiteral("0032"));
+
+  row->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 2)), 0x12B2);
+  EXPECT_EQ(row->text(7), QStringLiteral("12B2")); // the whole word now
+  QByteArray expected = built.Image;
+  expected[RecordOf(built, 2) + 1] = char(0xB2);
+  EXPECT_EQ(window.ModuleImage, expected); // the unused entry and every other byte untouched
+
+  row->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(row->text(7), QStringLiteral("1232"));
+
+  // In decimal mode the cell shows the word in hex as well.
+  window.miHexValue->trigger();
+  Row(0)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(Row(0)->text(7), QStringLiteral("008F"));
+  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 0)), 0x008F);
+  window.miHexValue->trigger(); // the next decoding shows the hidden attribute unchecked
+  EXPECT_EQ(Row(0)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Row(0)->text(7), QStringLiteral("008F"));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AttributesPage, CheckMarksDoNotWriteWhileTheListIsNotBound) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  window.AttributesLoaded = 0;
+  Row(0)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(window.ModuleImage, built.Image);
+}
+
+TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  const qint64 record = RecordOf(built, 2);
+
+  window.SmartList->setCurrentItem(Row(1));
+  EXPECT_EQ(EditorBytes(*window.heAtt), built.Image.mid(record, 12));
+  EXPECT_FALSE(window.heAtt->DataModified());
+  EXPECT_EQ(window.ModuleImage, built.Image); // loading is no edit
+
+  window.heAtt->SetByteAt(3, 0x42); // value
+  const std::uint8_t raw[] = {1, 2, 3, 4, 5, 6};
+  window.heAtt->WriteData(raw, 5, 6);
+  QByteArray expected = built.Image;
+  expected[record + 3] = char(0x42);
+  for (int k = 0; k < 6; ++k)
+    expected[record + 5 + k] = char(raw[k]);
+  EXPECT_EQ(window.ModuleImage, expected);
+  // The row texts wait for the next decoding.
+  EXPECT_EQ(Row(1)->text(2), QStringLiteral("8C"));
+  window.miHexValue->trigger();
+  window.miHexValue->trigger();
+  EXPECT_EQ(Row(1)->text(2), QStringLiteral("42"));
+  EXPECT_EQ(Row(1)->text(5), QStringLiteral("00060504030201"));
+
+  // A check-box change of the selected row shows up in heAtt at once, so a
+  // later edit there cannot put the old flags back.
+  window.SmartList->setCurrentItem(Row(1));
+  Row(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(window.heAtt->ByteAt(1), 0xB2);
+  window.heAtt->SetByteAt(4, 0x10);
+  EXPECT_EQ(FlagsAt(window.ModuleImage, record), 0x12B2);
+  EXPECT_EQ(std::uint8_t(window.ModuleImage[record + 4]), 0x10);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  window.heAtt->SetByteAt(0, 0x77); // no row selected
+  EXPECT_EQ(window.ModuleImage, built.Image);
+
+  window.SmartList->setCurrentItem(Row(0));
+  window.heAtt->SetDataSize(11);
+  window.heAtt->SetByteAt(0, 0x77);
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(window.ModuleImage, built.Image);
+}
+
+TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
+  for (bool royl : {true, false}) {
+    TModuleSpec spec;
+    spec.Royl = royl;
+    spec.FixChecksum = false;
+    const auto built = Open(spec);
+    ASSERT_GE(window.SmartList->topLevelItemCount(), 3);
+    // Edits on the hex page that were not saved there are dropped.
+    window.heData->SetByteAt(300, 0xEE);
+    Row(2)->setCheckState(0, Qt::Unchecked);
+
+    nextSave = dir.filePath(QStringLiteral("saved.mod"));
+    QTest::mouseClick(window.btSave2, Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(proposals.last(), QStringLiteral("21.mod"));
+    const QByteArray saved = testutil::ReadFile(nextSave);
+    EXPECT_TRUE(module::ChecksumIsRight(saved)) << royl;
+    EXPECT_EQ(FlagsAt(saved, RecordOf(built, 2)), spec.Attributes[2].Flags | 0x80) << royl;
+    EXPECT_EQ(saved[300], built.Image[300]);
+    EXPECT_EQ(saved, window.ModuleImage);
+    EXPECT_EQ(EditorBytes(*window.heData), saved); // the hex page shows what was saved
+  }
+}
+
+TEST_F(AttributesPage, CancelledSaveChangesNothing) {
+  TModuleSpec spec;
+  spec.FixChecksum = false;
+  const auto built = Open(spec);
+  window.heData->SetByteAt(300, 0xEE);
+  nextSave.clear();
+  window.btSave2Click();
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.heData->ByteAt(300), 0xEE);
+}
+
+TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (!clipboard)
+    GTEST_SKIP() << "no clipboard on this platform";
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  Open(spec);
+  Row(1)->setCheckState(0, Qt::Unchecked);
+  window.miCopy->trigger();
+  EXPECT_EQ(clipboard->text(),
+            QStringLiteral("   1 Raw Read Error Count                       C8   C8   33 00000000000000 ********** 000F\n"
+                           "   5 Reallocated Sectors Count                  8C   8C   8C 00000000000025 *          12B2\n"
+                           "  C2 HDA Temperature `C (Cur/Max/Min)           6F   61   00 00002E00120024 ******     0022\n"));
+
+  window.miHexValue->trigger();
+  window.miCopy->trigger();
+  const QStringList lines = clipboard->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[2], QStringLiteral(" 194 HDA Temperature `C (Cur/Max/Min)          111   97    0     46/18/36`C ******     Pf S  "));
+  EXPECT_EQ(lines[3], QString());
+
+  // An empty list empties the clipboard's text.
+  TModuleSpec none;
+  none.WithAttributeSection = false;
+  none.OtherSections = 9;
+  Open(none, "none.mod");
+  EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
+  window.miCopy->trigger();
+  EXPECT_EQ(clipboard->text(), QString());
+}
+
+TEST_F(AttributesPage, SectionPastTheEndRefusesTheOpenAndKeepsThePreviousModule) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  const QList<QStringList> before = ListTexts(window.SmartList);
+
+  TModuleSpec broken;
+  broken.AttributeSectionLength = 0x100000;
+  Open(broken, "broken.mod");
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(EditorBytes(*window.heData), built.Image);
+  EXPECT_EQ(ListTexts(window.SmartList), before);
+  EXPECT_EQ(window.AttributesLoaded, 1);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  // The rows still edit the module they came from.
+  Row(0)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 0)), 0x008F);
+}
+
+TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
+  Open(TModuleSpec{});
+  TModuleSpec broken;
+  broken.AttributeSectionLength = 0x100000;
+  nextOpen = Write("broken.bin", Build(broken).Image);
+  window.miLoadFrom->trigger();
+  nextSave = dir.filePath(QStringLiteral("never.mod"));
+  proposals.clear();
+  window.btSaveClick();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
+  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_TRUE(proposals.isEmpty()); // stopped before the checksum and the dialog
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
+}
+
+TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
+  TModuleSpec shortSection;
+  shortSection.AttributeSectionLength = 31;
+  Open(shortSection);
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
+  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_FALSE(window.btSave2->isEnabled()); // keeps its state
+
+  Open(TModuleSpec{}, "good.mod");
+  EXPECT_TRUE(window.btSave2->isEnabled());
+  TModuleSpec absent;
+  absent.WithAttributeSection = false;
+  absent.OtherSections = 9;
+  absent.DirectoryVersion = 0x100;
+  Open(absent, "absent.mod");
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
+  EXPECT_EQ(window.la1->text(), QStringLiteral("STD"));
+  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_TRUE(window.btSave2->isEnabled()); // keeps its state
+}
+
+TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
+  TModuleSpec spec;
+  spec.OtherSections = 9; // section 10 comes last
+  spec.Attributes = GappedAttributes();
+  const auto built = Build(spec);
+  const qint64 record = RecordOf(built, 3);
+  const qint64 sectionLengthAt = built.DirectoryOffset + 28 + 4 + 9 * 8 + 4;
+  for (int kept : {5, 2}) {
+    // The module ends inside the last record.
+    QByteArray image = built.Image.left(record + kept);
+    qToLittleEndian<quint32>(quint32(image.size() - built.SectionOffsets[9]), image.data() + sectionLengthAt);
+    nextOpen = Write("cut.mod", image);
+    errors.clear();
+    QTest::mouseClick(window.btOpen2, Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << kept;
+    ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
+    QTreeWidgetItem *row = Row(2);
+    EXPECT_EQ(bool(row->flags() & Qt::ItemIsUserCheckable), kept >= 3) << kept;
+
+    // Its record cannot be loaded into heAtt nor written from it.
+    window.SmartList->setCurrentItem(Row(0));
+    const QByteArray shown = EditorBytes(*window.heAtt);
+    window.SmartList->setCurrentItem(row);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << kept;
+    EXPECT_EQ(EditorBytes(*window.heAtt), shown);
+    window.heAtt->SetByteAt(0, 0x99);
+    EXPECT_EQ(window.ModuleImage, image) << kept;
+    EXPECT_EQ(window.ModuleImage.size(), image.size());
+  }
+}
+
+TEST_F(AttributesPage, ClickSelectsARowAndSpaceTogglesItsCheckBox) {
+  TModuleSpec spec;
+  spec.Attributes = GappedAttributes();
+  const auto built = Open(spec);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TListView *list = window.SmartList;
+  const QRect rect = list->visualItemRect(Row(1));
+  // On the ID cell, the one that carries the check box.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(rect.left() + list->columnWidth(0) / 2, rect.center().y()));
+  ASSERT_EQ(list->selectedItems().value(0), Row(1));
+  EXPECT_EQ(EditorBytes(*window.heAtt), built.Image.mid(RecordOf(built, 2), 12));
+
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(Row(1)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 2)), 0x12B2);
+  EXPECT_EQ(window.heAtt->ByteAt(1), 0xB2);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_TRUE(errors.isEmpty());
+}
