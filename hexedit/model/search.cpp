@@ -104,7 +104,7 @@ private:
     return i >= m_ - 1;
   }
 
-  bool OverBudget(qint64 scanned) const { return verifyWork_ > 4 * scanned + 65536; }
+  bool OverBudget(qint64 scanned) const { return verifyWork_ > 4 * scanned + 4096; }
 
   qint64 SearchAnchored(qint64 s0, qint64 s1) {
     qint64 s = s0;
