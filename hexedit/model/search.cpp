@@ -1,16 +1,16 @@
 // The search engine. The result is that of a plain left-to-right scan that
-// tries every start position in turn; the work is done by memmem for exact
-// searches and, when case is folded, by a vector scan for positions whose
-// first and last bytes can fold to the pattern's, verified through the table.
-// A scan that keeps failing late on repetitive data falls back to a linear
-// KMP pass, so no input makes the search quadratic.
+// tries every start position in turn; the work is done by a vector scan for
+// positions whose first and last bytes can be (or fold to) the pattern's
+// first and last bytes, each candidate then verified through the table.
+// Checking both ends skips runs of one repeated byte at memory speed, where
+// memmem slows down. A scan that keeps failing late on periodic data falls
+// back to a linear KMP pass, so no input makes the search quadratic.
 #include "hexedit/model/search.h"
 
 #include "hexedit/model/codepages.h"
 #include "hexedit/model/exceptions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -38,22 +38,13 @@ class TMatcher {
 public:
   TMatcher(const std::uint8_t *data, std::span<const std::uint8_t> pattern, const THexTable &table)
       : data_(data), pat_(pattern.data()), m_(qint64(pattern.size())), table_(table) {
-    bool exact = true;
-    for (int v = 0; v < 256 && exact; ++v)
-      exact = table[v] == v;
-    if (!exact) {
-      // Exact after all when each pattern byte is reached only from itself.
-      std::vector<int> reach(256, 0);
-      for (int v = 0; v < 256; ++v)
-        ++reach[table[v]];
-      exact = true;
-      for (qint64 i = 0; i < m_ && exact; ++i)
-        exact = reach[pat_[i]] == 1 && table[pat_[i]] == pat_[i];
-      for (qint64 i = 0; i < m_ && !impossible_; ++i)
-        impossible_ = reach[pat_[i]] == 0;
-    }
-    exact_ = exact;
-    if (!exact_ && !impossible_) {
+    // A pattern byte no data byte folds to can never match.
+    bool reached[256] = {};
+    for (int v = 0; v < 256; ++v)
+      reached[table[v]] = true;
+    for (qint64 i = 0; i < m_ && !impossible_; ++i)
+      impossible_ = !reached[pat_[i]];
+    if (!impossible_) {
       Fill(first_, pat_[0]);
       Fill(last_, pat_[m_ - 1]);
       useKmp_ = first_.count > TByteSet::MaxVector || last_.count > TByteSet::MaxVector;
@@ -65,8 +56,6 @@ public:
   qint64 Search(qint64 s0, qint64 s1) {
     if (impossible_ || s0 >= s1)
       return -1;
-    if (exact_)
-      return SearchExact(s0, s1);
     if (!useKmp_) {
       const qint64 r = SearchAnchored(s0, s1);
       if (r != Switched)
@@ -85,12 +74,6 @@ private:
         set.values[set.count++] = std::uint8_t(v);
         set.member[v] = true;
       }
-  }
-
-  qint64 SearchExact(qint64 s0, qint64 s1) const {
-    const auto *hay = data_ + s0;
-    const void *hit = memmem(hay, size_t(s1 - s0 + m_ - 1), pat_, size_t(m_));
-    return hit ? s0 + (static_cast<const std::uint8_t *>(hit) - hay) : -1;
   }
 
   // Compares the bytes between the two anchors; counts the work so that a
@@ -182,7 +165,6 @@ private:
   const std::uint8_t *pat_;
   qint64 m_;
   const THexTable &table_;
-  bool exact_ = false;
   bool impossible_ = false;
   bool useKmp_ = false;
   TByteSet first_, last_;
