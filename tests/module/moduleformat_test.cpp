@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Generations, DirectoryTest,
                                            DirectoryCase{"RoylNarrow", true, 1279, 2, "STD"},
                                            DirectoryCase{"OlderWide", false, 0x600, 4, "VESK2"},
                                            DirectoryCase{"OlderNarrow", false, 0x100, 2, "STD"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST(Directory, RoylDirectoryOffsetComesFromTheHeader) {
   // Hand-made: directory at 0x40, version 1280, two 4-byte entries.

@@ -319,8 +319,9 @@ TEST(Find, AgreesWithThePlainScan) {
         << "round " << round << " kind " << int(kind) << " ignore " << ignoreCase << " data "
         << data.left(64).toHex().constData() << " pattern " << s.pattern.toHex().constData() << " window " << start
         << ".." << end;
-    if (round % 7 == 0)
+    if (round % 7 == 0) {
       ASSERT_EQ(s.Find(data, start, end, [](int) { return false; }), expected) << "with progress, round " << round;
+    }
     found += expected >= 0;
   }
   // The combinations must reach both outcomes often.
