@@ -75,8 +75,8 @@ void Memmem(benchmark::State &state, const std::vector<std::uint8_t> &data, cons
   state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
 }
 
-void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTranslationKind kind,
-          const char *needle, bool ignoreCase, bool progress) {
+void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTranslationKind kind, const char *needle,
+          bool ignoreCase, bool progress) {
   const TPrepared p = Prepare(kind, needle, ignoreCase);
   int calls = 0;
   THexFindProgress onProgress;
@@ -102,7 +102,9 @@ void BM_memmem_repetitive(benchmark::State &s) { Memmem(s, RepetitiveData(), "aa
 void BM_find_exact_repetitive(benchmark::State &s) { Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", false, false); }
 void BM_find_nocase_repetitive(benchmark::State &s) { Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", true, false); }
 void BM_memmem_periodic(benchmark::State &s) { Memmem(s, PeriodicData(), PeriodicNeedle); }
-void BM_find_nocase_periodic(benchmark::State &s) { Find(s, PeriodicData(), Kind::tkAsIs, PeriodicNeedle, true, false); }
+void BM_find_nocase_periodic(benchmark::State &s) {
+  Find(s, PeriodicData(), Kind::tkAsIs, PeriodicNeedle, true, false);
+}
 
 #define SEARCH_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 SEARCH_BENCH(BM_memmem_random);

@@ -215,9 +215,7 @@ const THexTable &DisplayToDataTable(Kind kind) {
   return identity;
 }
 
-void SetCustomTranslation(const THexTable &toDisplay, const THexTable &toData) {
-  CustomTables() = {toDisplay, toData};
-}
+void SetCustomTranslation(const THexTable &toDisplay, const THexTable &toData) { CustomTables() = {toDisplay, toData}; }
 
 // ------------------------------------------------------------ hex text
 

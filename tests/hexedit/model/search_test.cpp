@@ -165,10 +165,11 @@ TEST(Find, ProgressFollowsTheScanAboutFiveHundredTimes) {
   for (const bool ignoreCase : {false, true}) {
     const Search s(THexTranslator(), "needle", ignoreCase);
     std::vector<int> percents;
-    EXPECT_EQ(s.Find(data, 0, data.size(), [&](int percent) {
-      percents.push_back(percent);
-      return false;
-    }),
+    EXPECT_EQ(s.Find(data, 0, data.size(),
+                     [&](int percent) {
+                       percents.push_back(percent);
+                       return false;
+                     }),
               -1);
     EXPECT_GE(percents.size(), 490u);
     EXPECT_LE(percents.size(), 510u);
@@ -180,10 +181,11 @@ TEST(Find, ProgressFollowsTheScanAboutFiveHundredTimes) {
     QByteArray withMatch = data;
     withMatch.replace(900000, 6, "NEEDLE");
     percents.clear();
-    EXPECT_EQ(s.Find(withMatch, data.size() / 2, data.size(), [&](int percent) {
-      percents.push_back(percent);
-      return false;
-    }),
+    EXPECT_EQ(s.Find(withMatch, data.size() / 2, data.size(),
+                     [&](int percent) {
+                       percents.push_back(percent);
+                       return false;
+                     }),
               ignoreCase ? 900000 : -1);
     ASSERT_FALSE(percents.empty());
     EXPECT_GE(percents.front(), 50);

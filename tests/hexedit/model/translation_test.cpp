@@ -151,9 +151,9 @@ TEST(Translation, CharactersShownAndTyped) {
     std::uint8_t data;
   };
   const Typed typedCases[] = {
-      {Kind::tkASCII, 0xC4, 0}, {Kind::tkASCII, 'z', 'z'}, {Kind::tkBCD, 'A', 0xC1}, {Kind::tkDos8, 0xE9, 0x82},
-      {Kind::tkDos8, 0x80, 0},  {Kind::tkDos8, 0x1F, 0},   {Kind::tkAsIs, 0x07, 0},  {Kind::tkAsIs, 0xC4, 0xC4},
-      {Kind::tkMac, 0xC4, 0x80},
+      {Kind::tkASCII, 0xC4, 0},   {Kind::tkASCII, 'z', 'z'},  {Kind::tkBCD, 'A', 0xC1},
+      {Kind::tkDos8, 0xE9, 0x82}, {Kind::tkDos8, 0x80, 0},    {Kind::tkDos8, 0x1F, 0},
+      {Kind::tkAsIs, 0x07, 0},    {Kind::tkAsIs, 0xC4, 0xC4}, {Kind::tkMac, 0xC4, 0x80},
   };
   for (const Typed &c : typedCases)
     EXPECT_EQ(Translator(c.kind).CharToDataByte(c.typed), c.data) << int(c.kind) << " " << int(c.typed);
@@ -211,13 +211,13 @@ TEST(Translation, SixteenBitUnitsFollowTheByteOrder) {
 // --------------------------------------------------------------- code pages
 
 TEST(CodePages, ConversionsAndLowerCase) {
-  EXPECT_EQ(codepages::OemToAnsi(0x82), 0xE9);  // é
-  EXPECT_EQ(codepages::OemToAnsi(0xE1), 0xDF);  // ß
-  EXPECT_EQ(codepages::OemToAnsi(0xC4), -1);    // a box-drawing line
-  EXPECT_EQ(codepages::AnsiToOem(0x80), -1);    // €
-  EXPECT_EQ(codepages::AnsiToOem(0xF1), 0xA4);  // ñ
+  EXPECT_EQ(codepages::OemToAnsi(0x82), 0xE9); // é
+  EXPECT_EQ(codepages::OemToAnsi(0xE1), 0xDF); // ß
+  EXPECT_EQ(codepages::OemToAnsi(0xC4), -1);   // a box-drawing line
+  EXPECT_EQ(codepages::AnsiToOem(0x80), -1);   // €
+  EXPECT_EQ(codepages::AnsiToOem(0xF1), 0xA4); // ñ
   EXPECT_EQ(codepages::AnsiToOem('A'), 'A');
-  const std::pair<int, int> lower[] = {{'A', 'a'}, {'z', 'z'}, {0xC0, 0xE0}, {0x8A, 0x9A},
+  const std::pair<int, int> lower[] = {{'A', 'a'},   {'z', 'z'},   {0xC0, 0xE0}, {0x8A, 0x9A},
                                        {0x9F, 0xFF}, {0xD7, 0xD7}, {0xDF, 0xDF}, {'1', '1'}};
   for (auto [upper, expected] : lower)
     EXPECT_EQ(codepages::AnsiLower(std::uint8_t(upper)), expected) << upper;
@@ -234,10 +234,14 @@ TEST(HexText, ParsesDigitPairsSkippingOtherCharacters) {
     QByteArray bytes;
   };
   const Case cases[] = {
-      {"0A bc", false, QByteArray("\x0A\xBC")}, {"0A bc", true, QByteArray("\xA0\xCB")},
-      {"123", false, QByteArray("\x12")},       {"x1y2", false, QByteArray("\x12")},
-      {"", false, QByteArray()},                {"0", false, QByteArray()},
-      {"g0 0h 1", false, QByteArray("\x00", 1)}, {"FFfe", false, QByteArray("\xFF\xFE")},
+      {"0A bc", false, QByteArray("\x0A\xBC")},
+      {"0A bc", true, QByteArray("\xA0\xCB")},
+      {"123", false, QByteArray("\x12")},
+      {"x1y2", false, QByteArray("\x12")},
+      {"", false, QByteArray()},
+      {"0", false, QByteArray()},
+      {"g0 0h 1", false, QByteArray("\x00", 1)},
+      {"FFfe", false, QByteArray("\xFF\xFE")},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(HexTextToBytes(QByteArrayView(c.text), c.swap), c.bytes) << c.text;
