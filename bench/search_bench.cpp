@@ -1,0 +1,168 @@
+// Search throughput on 256 MiB, against glibc memmem on the same buffer in
+// the same run. Prints one TARGET line per figure after the benchmark table.
+#include "hexedit/model/search.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t DataSize = size_t(256) << 20;
+
+const std::vector<std::uint8_t> &RandomData() {
+  static const std::vector<std::uint8_t> data = [] {
+    std::vector<std::uint8_t> d(DataSize);
+    std::mt19937_64 rng(7);
+    for (size_t i = 0; i < d.size(); i += 8) {
+      const std::uint64_t v = rng();
+      std::memcpy(d.data() + i, &v, 8);
+    }
+    return d;
+  }();
+  return data;
+}
+
+const std::vector<std::uint8_t> &RepetitiveData() {
+  static const std::vector<std::uint8_t> data(DataSize, 'a');
+  return data;
+}
+
+// "abab..." against a 64-byte pattern of the same period that fails near its
+// end: every other position is a candidate, so the linear fallback runs.
+const std::vector<std::uint8_t> &PeriodicData() {
+  static const std::vector<std::uint8_t> data = [] {
+    std::vector<std::uint8_t> d(DataSize);
+    for (size_t i = 0; i < d.size(); ++i)
+      d[i] = "ab"[i & 1];
+    return d;
+  }();
+  return data;
+}
+constexpr const char *PeriodicNeedle = "ababababababababababababababababababababababababababababababbbab";
+
+struct TPrepared {
+  THexSearchTables tables;
+  QByteArray pattern;
+};
+
+TPrepared Prepare(THexTranslationKind kind, const char *text, bool ignoreCase) {
+  THexTranslator t;
+  t.SetTranslation(kind);
+  TPrepared p;
+  p.pattern = PrepareSearchData(t, text, ignoreCase, true, p.tables);
+  return p;
+}
+
+std::span<const std::uint8_t> Span(const QByteArray &a) {
+  return {reinterpret_cast<const std::uint8_t *>(a.constData()), size_t(a.size())};
+}
+
+// A text that random data does not hold, in any case.
+constexpr const char *Needle = "Tarvel?!";
+
+void Memmem(benchmark::State &state, const std::vector<std::uint8_t> &data, const char *needle) {
+  for (auto _ : state) {
+    const void *hit = memmem(data.data(), data.size(), needle, std::strlen(needle));
+    benchmark::DoNotOptimize(hit);
+    if (hit)
+      state.SkipWithError("needle present");
+  }
+  state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
+}
+
+void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTranslationKind kind, const char *needle,
+          bool ignoreCase, bool progress) {
+  const TPrepared p = Prepare(kind, needle, ignoreCase);
+  int calls = 0;
+  THexFindProgress onProgress;
+  if (progress)
+    onProgress = [&](int) { return ++calls, false; };
+  for (auto _ : state) {
+    const qint32 hit = HexFind(data, Span(p.pattern), 0, qint64(data.size()) - 1, p.tables.For(ignoreCase), onProgress);
+    benchmark::DoNotOptimize(hit);
+    if (hit >= 0)
+      state.SkipWithError("needle present");
+  }
+  state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
+}
+
+using Kind = THexTranslationKind;
+
+void BM_memmem_random(benchmark::State &s) { Memmem(s, RandomData(), Needle); }
+void BM_find_exact_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, false, false); }
+void BM_find_exact_random_progress(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, false, true); }
+void BM_find_nocase_asis_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, true, false); }
+void BM_find_nocase_bcd_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkBCD, Needle, true, false); }
+void BM_memmem_repetitive(benchmark::State &s) { Memmem(s, RepetitiveData(), "aaab"); }
+void BM_find_exact_repetitive(benchmark::State &s) { Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", false, false); }
+void BM_find_nocase_repetitive(benchmark::State &s) { Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", true, false); }
+void BM_memmem_periodic(benchmark::State &s) { Memmem(s, PeriodicData(), PeriodicNeedle); }
+void BM_find_nocase_periodic(benchmark::State &s) {
+  Find(s, PeriodicData(), Kind::tkAsIs, PeriodicNeedle, true, false);
+}
+
+#define SEARCH_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+SEARCH_BENCH(BM_memmem_random);
+SEARCH_BENCH(BM_find_exact_random);
+SEARCH_BENCH(BM_find_exact_random_progress);
+SEARCH_BENCH(BM_find_nocase_asis_random);
+SEARCH_BENCH(BM_find_nocase_bcd_random);
+SEARCH_BENCH(BM_memmem_repetitive);
+SEARCH_BENCH(BM_find_exact_repetitive);
+SEARCH_BENCH(BM_find_nocase_repetitive);
+SEARCH_BENCH(BM_memmem_periodic);
+SEARCH_BENCH(BM_find_nocase_periodic);
+
+// Keeps the median throughput of every benchmark for the TARGET lines.
+class TRecorder : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> mbPerSecond;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+      if (run.aggregate_name != "median" || run.error_occurred)
+        continue;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      mbPerSecond[run.run_name.function_name] = double(DataSize) / seconds / 1e6;
+    }
+  }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  TRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+
+  struct TTarget {
+    const char *name, *figure, *baseline;
+    double bound;
+  };
+  const TTarget targets[] = {
+      {"search_exact", "BM_find_exact_random", "BM_memmem_random", 0.5},
+      {"search_nocase_asis", "BM_find_nocase_asis_random", "BM_memmem_random", 0.2},
+      {"search_nocase_bcd", "BM_find_nocase_bcd_random", "BM_memmem_random", 0.2},
+      {"search_repetitive_exact", "BM_find_exact_repetitive", "BM_memmem_repetitive", 0.1},
+      {"search_repetitive_nocase", "BM_find_nocase_repetitive", "BM_memmem_repetitive", 0.1},
+      // Not a target of its own: shows the worst case stays linear.
+      {"search_periodic_nocase", "BM_find_nocase_periodic", "BM_memmem_periodic", 0.1},
+  };
+  for (const TTarget &t : targets) {
+    const auto figure = recorder.mbPerSecond.find(t.figure);
+    const auto baseline = recorder.mbPerSecond.find(t.baseline);
+    if (figure == recorder.mbPerSecond.end() || baseline == recorder.mbPerSecond.end())
+      continue; // filtered out
+    const double ratio = figure->second / baseline->second;
+    const bool ok = ratio >= t.bound;
+    std::printf("TARGET %s: %.0f MB/s, %.2f x memmem, target >= %.1f x: %s\n", t.name, figure->second, ratio, t.bound,
+                ok ? "ok" : "MISS");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,65 @@
+// Derived code-page tables, built once from the generated Unicode tables.
+#include "hexedit/model/codepages.h"
+
+#include <array>
+
+namespace codepages {
+
+namespace {
+
+struct TDerived {
+  std::array<std::int16_t, 256> oemToAnsi{};
+  std::array<std::int16_t, 256> ansiToOem{};
+  std::array<std::uint8_t, 256> lower{};
+};
+
+int FindIn(const char16_t (&table)[256], char16_t c) noexcept {
+  for (int b = 0; b < 256; ++b)
+    if (table[b] == c)
+      return b;
+  return -1;
+}
+
+const TDerived &Derived() {
+  static const TDerived derived = [] {
+    TDerived d;
+    for (int b = 0; b < 256; ++b) {
+      d.oemToAnsi[b] = std::int16_t(FindIn(AnsiToUnicodeTable, OemToUnicodeTable[b]));
+      d.ansiToOem[b] = std::int16_t(FindIn(OemToUnicodeTable, AnsiToUnicodeTable[b]));
+      const int lowered = FindIn(AnsiToUnicodeTable, QChar(AnsiToUnicodeTable[b]).toLower().unicode());
+      d.lower[b] = std::uint8_t(lowered < 0 ? b : lowered);
+    }
+    return d;
+  }();
+  return derived;
+}
+
+} // namespace
+
+int UnicodeToAnsi(char16_t c) noexcept {
+  if (c < 0x80)
+    return c;
+  return FindIn(AnsiToUnicodeTable, c);
+}
+
+int OemToAnsi(std::uint8_t b) noexcept { return Derived().oemToAnsi[b]; }
+int AnsiToOem(std::uint8_t c) noexcept { return Derived().ansiToOem[c]; }
+std::uint8_t AnsiLower(std::uint8_t c) noexcept { return Derived().lower[c]; }
+
+QByteArray StringToAnsi(QStringView text) {
+  QByteArray out(text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int b = UnicodeToAnsi(text[i].unicode());
+    out[i] = char(b < 0 ? DefaultChar : b);
+  }
+  return out;
+}
+
+QString AnsiToString(QByteArrayView bytes) {
+  QString out(bytes.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    out[i] = AnsiToUnicode(std::uint8_t(bytes[i]));
+  return out;
+}
+
+} // namespace codepages

@@ -1,0 +1,262 @@
+// The search engine. The result is that of a plain left-to-right scan that
+// tries every start position in turn; the work is done by a vector scan for
+// positions whose first and last bytes can be (or fold to) the pattern's
+// first and last bytes, each candidate then verified through the table.
+// Checking both ends skips runs of one repeated byte at memory speed, where
+// memmem slows down. A scan that keeps failing late on periodic data falls
+// back to a linear KMP pass, so no input makes the search quadratic.
+#include "hexedit/model/search.h"
+
+#include "hexedit/model/codepages.h"
+#include "hexedit/model/exceptions.h"
+
+#include <algorithm>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+THexTable IdentityTable() {
+  THexTable t{};
+  for (int v = 0; v < 256; ++v)
+    t[v] = std::uint8_t(v);
+  return t;
+}
+
+// The data byte values that fold to one pattern byte; vector-scanned when few.
+struct TByteSet {
+  static constexpr int MaxVector = 4;
+  int count = 0;
+  std::uint8_t values[256] = {};
+  bool member[256] = {};
+};
+
+class TMatcher {
+public:
+  TMatcher(const std::uint8_t *data, std::span<const std::uint8_t> pattern, const THexTable &table)
+      : data_(data), pat_(pattern.data()), m_(qint64(pattern.size())), table_(table) {
+    // A pattern byte no data byte folds to can never match.
+    bool reached[256] = {};
+    for (int v = 0; v < 256; ++v)
+      reached[table[v]] = true;
+    for (qint64 i = 0; i < m_ && !impossible_; ++i)
+      impossible_ = !reached[pat_[i]];
+    if (!impossible_) {
+      Fill(first_, pat_[0]);
+      Fill(last_, pat_[m_ - 1]);
+      useKmp_ = first_.count > TByteSet::MaxVector || last_.count > TByteSet::MaxVector;
+    }
+  }
+
+  // Leftmost match start in [s0, s1); the caller guarantees that a match
+  // starting before s1 ends inside the data window.
+  qint64 Search(qint64 s0, qint64 s1) {
+    if (impossible_ || s0 >= s1)
+      return -1;
+    if (!useKmp_) {
+      const qint64 r = SearchAnchored(s0, s1);
+      if (r != Switched)
+        return r;
+      s0 = switchedAt_;
+    }
+    return SearchKmp(s0, s1);
+  }
+
+private:
+  static constexpr qint64 Switched = -2;
+
+  void Fill(TByteSet &set, std::uint8_t target) const {
+    for (int v = 0; v < 256; ++v)
+      if (table_[v] == target) {
+        set.values[set.count++] = std::uint8_t(v);
+        set.member[v] = true;
+      }
+  }
+
+  // Compares the bytes between the two anchors; counts the work so that a
+  // scan which verifies too much can give way to the linear one.
+  bool Verify(qint64 s) {
+    const std::uint8_t *p = data_ + s;
+    qint64 i = 1;
+    while (i < m_ - 1 && table_[p[i]] == pat_[i])
+      ++i;
+    verifyWork_ += i;
+    return i >= m_ - 1;
+  }
+
+  bool OverBudget(qint64 scanned) const { return verifyWork_ > 4 * scanned + 4096; }
+
+  qint64 SearchAnchored(qint64 s0, qint64 s1) {
+    qint64 s = s0;
+    const qint64 lastOff = m_ - 1;
+#if defined(__SSE2__)
+    __m128i firstVec[TByteSet::MaxVector], lastVec[TByteSet::MaxVector];
+    for (int j = 0; j < first_.count; ++j)
+      firstVec[j] = _mm_set1_epi8(char(first_.values[j]));
+    for (int j = 0; j < last_.count; ++j)
+      lastVec[j] = _mm_set1_epi8(char(last_.values[j]));
+    for (; s + 16 <= s1; s += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data_ + s));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data_ + s + lastOff));
+      __m128i ea = _mm_cmpeq_epi8(a, firstVec[0]);
+      for (int j = 1; j < first_.count; ++j)
+        ea = _mm_or_si128(ea, _mm_cmpeq_epi8(a, firstVec[j]));
+      __m128i eb = _mm_cmpeq_epi8(b, lastVec[0]);
+      for (int j = 1; j < last_.count; ++j)
+        eb = _mm_or_si128(eb, _mm_cmpeq_epi8(b, lastVec[j]));
+      unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(ea, eb)));
+      while (mask) {
+        const int bit = __builtin_ctz(mask);
+        mask &= mask - 1;
+        if (Verify(s + bit))
+          return s + bit;
+      }
+      scanned_ += 16;
+      if (OverBudget(scanned_)) {
+        switchedAt_ = s + 16;
+        useKmp_ = true;
+        return Switched;
+      }
+    }
+#endif
+    for (; s < s1; ++s) {
+      if (first_.member[data_[s]] && last_.member[data_[s + lastOff]] && Verify(s))
+        return s;
+      ++scanned_;
+    }
+    if (OverBudget(scanned_)) {
+      useKmp_ = true;
+    }
+    return -1;
+  }
+
+  // Knuth-Morris-Pratt over the folded data: linear whatever the input.
+  qint64 SearchKmp(qint64 s0, qint64 s1) {
+    if (fail_.empty()) {
+      fail_.assign(size_t(m_), 0);
+      qint64 k = 0;
+      for (qint64 i = 1; i < m_; ++i) {
+        while (k > 0 && pat_[i] != pat_[k])
+          k = fail_[size_t(k - 1)];
+        if (pat_[i] == pat_[k])
+          ++k;
+        fail_[size_t(i)] = k;
+      }
+    }
+    qint64 q = 0;
+    const qint64 textEnd = s1 - 1 + m_;
+    for (qint64 t = s0; t < textEnd; ++t) {
+      const std::uint8_t c = table_[data_[t]];
+      while (q > 0 && pat_[q] != c)
+        q = fail_[size_t(q - 1)];
+      if (pat_[q] == c && ++q == m_)
+        return t - m_ + 1;
+      // Too few bytes left for a match starting before s1.
+      if (q == 0 && t >= s1 - 1)
+        break;
+    }
+    return -1;
+  }
+
+  const std::uint8_t *data_;
+  const std::uint8_t *pat_;
+  qint64 m_;
+  const THexTable &table_;
+  bool impossible_ = false;
+  bool useKmp_ = false;
+  TByteSet first_, last_;
+  qint64 verifyWork_ = 0, scanned_ = 0, switchedAt_ = 0;
+  std::vector<qint64> fail_;
+};
+
+// Whether a display character has a place in the data code page.
+bool HasDataByte(THexTranslationKind kind, std::uint8_t c) {
+  return (kind != THexTranslationKind::tkDos8 && kind != THexTranslationKind::tkASCII) || codepages::AnsiToOem(c) >= 0;
+}
+
+} // namespace
+
+THexSearchTables::THexSearchTables() : Identity(IdentityTable()) {}
+
+QByteArray PrepareSearchData(const THexTranslator &translator, QByteArrayView text, bool ignoreCase, bool isText,
+                             THexSearchTables &tables) {
+  if (text.isEmpty())
+    return {};
+  const THexTranslationKind kind = translator.Translation();
+  const bool translated = kind != THexTranslationKind::tkAsIs;
+
+  QByteArray bytes = text.toByteArray();
+  auto *b = reinterpret_cast<std::uint8_t *>(bytes.data());
+  if (ignoreCase)
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+      b[i] = codepages::AnsiLower(b[i]);
+  if (isText && translated)
+    TranslateFromAnsi(kind, b, b, bytes.size());
+  if (isText && translator.UnicodeChars())
+    bytes = translator.WidenText(bytes);
+
+  for (int v = 0; v < 256; ++v) {
+    const auto data = std::uint8_t(v);
+    tables.Identity[v] = data;
+    // A byte without a display character (an OEM graphic the display page
+    // lacks) folds to itself rather than to the stand-in '?', so it neither
+    // matches a '?' nor stops matching itself.
+    if (translated && !HasDisplayChar(kind, data)) {
+      tables.Folding[v] = data;
+      continue;
+    }
+    std::uint8_t folded = data;
+    if (translated)
+      TranslateToAnsi(kind, &folded, &folded, 1);
+    folded = codepages::AnsiLower(folded);
+    if (translated && !HasDataByte(kind, folded)) {
+      tables.Folding[v] = data;
+      continue;
+    }
+    if (translated)
+      TranslateFromAnsi(kind, &folded, &folded, 1);
+    tables.Folding[v] = folded;
+  }
+  return bytes;
+}
+
+bool HexFindWindowFits(qint64 dataSize, qint64 count, qint64 start, qint64 end) noexcept {
+  if (count < 1)
+    return false;
+  if (end >= dataSize)
+    end = dataSize - 1;
+  return start + count <= end + 1;
+}
+
+qint32 HexFind(std::span<const std::uint8_t> data, std::span<const std::uint8_t> pattern, qint64 start, qint64 end,
+               const THexTable &table, const THexFindProgress &progress) {
+  const auto size = qint64(data.size());
+  const auto m = qint64(pattern.size());
+  if (!HexFindWindowFits(size, m, start, end))
+    return -1;
+  if (start < 0)
+    throw EHexEditor(QStringLiteral("Data position/length out of data bounds"));
+  end = std::min(end, size - 1);
+  const qint64 startLimit = end - m + 2; // match starts lie in [start, startLimit)
+
+  TMatcher matcher(data.data(), pattern, table);
+  if (!progress)
+    return qint32(matcher.Search(start, startLimit));
+
+  // Blocks of about a 500th of the data; never shorter than the pattern, so
+  // the overlap each block rereads stays below the block itself.
+  const qint64 block = std::max({size / 500, m, qint64(1)});
+  for (qint64 bs = start; bs <= end;) {
+    const qint64 be = std::min(bs + block, end + 1);
+    const qint64 r = matcher.Search(bs, std::min(be, startLimit));
+    if (r >= 0)
+      return qint32(r);
+    if (progress(int((be * 200 + size) / (2 * size))))
+      return -1;
+    bs = be;
+  }
+  return -1;
+}
