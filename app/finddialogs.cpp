@@ -1,6 +1,8 @@
 // The Find and Replace dialogs.
 #include "app/finddialogs.h"
 
+#include "hexedit/model/codepages.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,7 +160,7 @@ bool ExecuteFindDialog(TFindRec &rec, QWidget *parent) {
     return false;
   rec.FindText = dialog.edFind->text();
   rec.IsText = DecideIsText(dialog.cbText, rec.FindText);
-  rec.FindData = rec.FindText.toLatin1();
+  rec.FindData = codepages::StringToAnsi(rec.FindText);
   rec.IgnoreCase = dialog.cbNoCase->isChecked();
   return true;
 }
@@ -178,8 +180,8 @@ bool ExecuteReplaceDialog(TReplaceRec &rec, QWidget *parent) {
   rec.FindIsText = DecideIsText(dialog.cbFindText, rec.FindText);
   rec.ReplaceText = dialog.edReplace->text();
   rec.ReplaceIsText = DecideIsText(dialog.cbReplaceText, rec.ReplaceText);
-  rec.FindData = rec.FindText.toLatin1();
-  rec.ReplaceData = rec.ReplaceText.toLatin1();
+  rec.FindData = codepages::StringToAnsi(rec.FindText);
+  rec.ReplaceData = codepages::StringToAnsi(rec.ReplaceText);
   rec.IgnoreCase = dialog.cbNoCase->isChecked();
   rec.ReplaceAll = dialog.ReplaceAllClicked;
   return true;

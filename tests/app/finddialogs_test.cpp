@@ -82,6 +82,18 @@ TEST(FindDialog, ReopensWithTheLastInputsAndCancelKeepsThem) {
   EXPECT_EQ(rec.FindData, QByteArray("ABCD"));
 }
 
+TEST(FindDialog, TextIsSearchedAsDisplayPageBytes) {
+  TFindRec rec;
+  DialogAnswer answer([&](QDialog &d) {
+    auto &dlg = static_cast<TdlgFind &>(d);
+    dlg.edFind->setText(QStringLiteral("5\u20ac \u00b0C"));
+    dlg.Button1->click();
+    return dlg.result();
+  });
+  ASSERT_TRUE(ExecuteFindDialog(rec));
+  EXPECT_EQ(rec.FindData, QByteArray("5\x80 \xb0" "C")); // the euro sign is 0x80 in the page
+}
+
 TEST(ReplaceDialog, ButtonsFollowTheFindInputOnlyAndReplaceAllIsRecorded) {
   TReplaceRec rec;
   DialogAnswer answer([&](QDialog &d) {
