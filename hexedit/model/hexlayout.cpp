@@ -22,11 +22,12 @@ QString InBase(int value, int base) {
 
 // The hex-field extra of the digit that ends a column group or a block;
 // index is the digit's position in the counting the caller uses.
+// BytesPerBlock takes any value, so the doubling is done in 64 bits.
 int GroupExtra(const THexLayoutParams &p, int index) noexcept {
   int w = 0;
-  if (p.BytesPerColumn > 0 && index % (2 * p.BytesPerColumn) == 1)
+  if (p.BytesPerColumn > 0 && index % (2 * qint64(p.BytesPerColumn)) == 1)
     w += p.CW;
-  if (p.BytesPerBlock > 1 && index % (2 * p.BytesPerBlock) == 1)
+  if (p.BytesPerBlock > 1 && index % (2 * qint64(p.BytesPerBlock)) == 1)
     w += p.CW;
   return w;
 }

@@ -4,6 +4,7 @@
 #include "hexedit/model/offsetformat.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 namespace {
@@ -38,6 +39,14 @@ TEST(HexLayout, ColumnGroupAndBlockWidths) {
   for (int k = 0; k < 15; ++k)
     EXPECT_EQ(widths[std::size_t(35 + k)], k == 7 ? 8 + 7 : 8) << "char " << k;
   EXPECT_EQ(widths[50], 15); // the last column is always 2*CW + 1
+}
+
+TEST(HexLayout, HugeBlockSizeIsOneBlock) {
+  THexLayoutParams p = Params(7);
+  p.BytesPerBlock = std::numeric_limits<int>::max();
+  const auto widths = hexlayout::ColumnWidths(p, 10);
+  EXPECT_EQ(widths[3], 7);
+  EXPECT_EQ(widths[5], 14); // only the column groups
 }
 
 TEST(HexLayout, DefaultWidths) {
