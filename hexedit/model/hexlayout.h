@@ -22,7 +22,7 @@ struct THexLayoutParams {
 
 namespace hexlayout {
 
-constexpr int SpacerWidth = 6;  // column 1
+constexpr int SpacerWidth = 6; // column 1
 constexpr int GutterPadding = 21;
 
 // Grid columns: gutter, spacer, 2 per byte, gap, the character columns.

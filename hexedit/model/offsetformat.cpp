@@ -14,9 +14,7 @@ const QString kDigits = QStringLiteral("0123456789ABCDEF");
 // the cap keeps a typo like "FFFFFFFF!" from asking for gigabytes of them.
 constexpr qint64 kMaxMinDigits = 256;
 
-bool IsHexDigit(QChar c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
+bool IsHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 
 int HexRunLength(const QString &text) {
   int n = 0;
@@ -67,7 +65,8 @@ qint64 THexOffsetFormat::FormatNumber(const QString &text) {
   for (const QChar c : upper) {
     const int digit = kDigits.indexOf(c);
     if (digit < 0)
-      throw EHexEditor(QStringLiteral("Invalid character %1, cannot convert using radix %2h").arg(c).arg(QStringLiteral("10")));
+      throw EHexEditor(
+          QStringLiteral("Invalid character %1, cannot convert using radix %2h").arg(c).arg(QStringLiteral("10")));
     if (value > (std::numeric_limits<qint64>::max() - digit) / 16)
       value = std::numeric_limits<qint64>::max();
     else

@@ -34,12 +34,12 @@ struct THexCharMetrics {
 
 // What decides the colours of a data cell that holds a byte.
 struct TCellState {
-  bool InHex = true;        // hex field, else character field
-  bool Active = false;      // the cell's field holds the caret
-  bool EdgeColumn = false;  // the last column or the last hex column
-  bool OddGroup = true;     // see IsOddColumnGroup (hex field only)
-  bool Changed = false;     // a change mark (false in insert mode)
-  bool Selected = false;    // the byte lies in the selection
+  bool InHex = true;         // hex field, else character field
+  bool Active = false;       // the cell's field holds the caret
+  bool EdgeColumn = false;   // the last column or the last hex column
+  bool OddGroup = true;      // see IsOddColumnGroup (hex field only)
+  bool Changed = false;      // a change mark (false in insert mode)
+  bool Selected = false;     // the byte lies in the selection
   bool LastSelected = false; // the byte is the selection's last one
   bool Focused = false;
   bool HideSelection = false;
@@ -72,8 +72,8 @@ void DrawPositionFrame(QPainter &painter, const QRect &rect, bool focusFrame, co
 
 // The edges right of the gutter and under the ruler, after the cells.
 struct TEdgeInput {
-  int GutterWidth = 0;  // width of column 0
-  int FixedHeight = 0;  // rows 0 and 1 together
+  int GutterWidth = 0; // width of column 0
+  int FixedHeight = 0; // rows 0 and 1 together
   int ClientWidth = 0;
   int ClientHeight = 0;
   bool ShowRuler = false;

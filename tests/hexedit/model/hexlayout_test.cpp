@@ -133,12 +133,9 @@ TEST(HexLayout, AutoBytesPerRowPicksTheLargestFittingEvenCount) {
   const struct {
     int clientWidth, expected;
   } cases[] = {
-      {0, 2},
-      {fixed + 163, 2},   // 4 bytes need 164
-      {fixed + 164, 4},
-      {fixed + 235, 4},   // 6 bytes need 236
-      {fixed + 236, 6},
-      {100000, 256},
+      {0, 2},           {fixed + 163, 2}, // 4 bytes need 164
+      {fixed + 164, 4}, {fixed + 235, 4}, // 6 bytes need 236
+      {fixed + 236, 6}, {100000, 256},
   };
   for (const auto &c : cases)
     EXPECT_EQ(hexlayout::AutoBytesPerRow(p, c.clientWidth, gutter), c.expected) << c.clientWidth;

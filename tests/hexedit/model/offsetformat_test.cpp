@@ -39,8 +39,8 @@ TEST(OffsetFormat, TextsOfFormats) {
       {"!2:|", 5, false, "101"},
       {"2%4!2:b|", 12, false, "b0110"},
       {"8%10:|", 0x7F, false, "F"},
-      {"-!10:0X|", 0xAB, true, "0Xab"},   // only the digits change case
-      {"%10:|", 0x30, false, "30"},       // a bare "%" follows the ruler unit (1)
+      {"-!10:0X|", 0xAB, true, "0Xab"}, // only the digits change case
+      {"%10:|", 0x30, false, "30"},     // a bare "%" follows the ruler unit (1)
       {"10:pre|suf|x", 3, false, "pre3suf|x"},
       {"", 0x1234, false, ""},
       {"10:|", -1, false, "FFFFFFFFFFFFFFFF"}, // the division is unsigned

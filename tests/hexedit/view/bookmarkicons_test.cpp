@@ -53,10 +53,10 @@ TEST(BookmarkIcons, TopLeftColourIsTransparentWhenDrawn) {
     icons.Draw(painter, 5, 5, 13);
     icons.Draw(painter, 0, 0, 20); // no such icon
   }
-  EXPECT_EQ(canvas.pixel(5, 5), qRgb(255, 255, 255));   // red corner: transparent
+  EXPECT_EQ(canvas.pixel(5, 5), qRgb(255, 255, 255)); // red corner: transparent
   EXPECT_EQ(canvas.pixel(14, 14), qRgb(255, 255, 255));
-  EXPECT_EQ(canvas.pixel(6, 5), kBlack);                // tile
-  EXPECT_EQ(canvas.pixel(8, 6), kYellow);               // box, 3 from the left
+  EXPECT_EQ(canvas.pixel(6, 5), kBlack);  // tile
+  EXPECT_EQ(canvas.pixel(8, 6), kYellow); // box, 3 from the left
   EXPECT_EQ(canvas.pixel(0, 0), qRgb(255, 255, 255));
   EXPECT_EQ(icons.Icon(13).size(), QSize(10, 10));
   EXPECT_EQ(qAlpha(icons.Icon(13).pixel(0, 0)), 0);

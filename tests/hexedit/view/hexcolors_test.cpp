@@ -33,9 +33,9 @@ TEST(HexColors, PublishedInOrder) {
   QStringList names;
   for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
     names << QString::fromLatin1(meta.property(i).name());
-  EXPECT_EQ(names, (QStringList{"Background", "ChangedBackground", "ChangedText", "CursorFrame", "Offset",
-                                "OddColumn", "EvenColumn", "CurrentOffsetBackground", "OffsetBackground",
-                                "CurrentOffset", "Grid", "NonFocusCursorFrame", "ActiveFieldBackground"}));
+  EXPECT_EQ(names, (QStringList{"Background", "ChangedBackground", "ChangedText", "CursorFrame", "Offset", "OddColumn",
+                                "EvenColumn", "CurrentOffsetBackground", "OffsetBackground", "CurrentOffset", "Grid",
+                                "NonFocusCursorFrame", "ActiveFieldBackground"}));
 }
 
 TEST(HexColors, ChangedFiresOnlyForRealChanges) {

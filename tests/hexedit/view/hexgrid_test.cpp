@@ -83,9 +83,9 @@ TEST_F(HexGridTest, HitTesting) {
     QPoint point;
     THexCell cell;
   } cases[] = {
-      {{0, 0}, {0, 0}},     {{55, 30}, {1, 2}},   {{56, 25}, {2, 2}},   {{56, 24}, {2, 0}},
-      {{-5, -5}, {0, 0}},   {{399, 299}, {13, 15}}, {{85, 44}, {2, 2}}, {{86, 45}, {3, 3}},
-      {{100, 310}, {3, 16}}, // below the client: the row that would be there
+      {{0, 0}, {0, 0}},       {{55, 30}, {1, 2}}, {{56, 25}, {2, 2}}, {{56, 24}, {2, 0}},    {{-5, -5}, {0, 0}},
+      {{399, 299}, {13, 15}}, {{85, 44}, {2, 2}}, {{86, 45}, {3, 3}}, {{100, 310}, {3, 16}}, // below the client: the
+                                                                                             // row that would be there
   };
   for (const auto &c : cases)
     EXPECT_EQ(grid.MouseCoord(c.point), c.cell) << c.point.x() << "," << c.point.y();
@@ -234,8 +234,9 @@ TEST_F(HexGridTest, MouseSelectionState) {
   EXPECT_EQ(grid.GridState(), THexGrid::TGridState::gsSelecting);
   EXPECT_TRUE(grid.AutoScrollActive());
   EXPECT_TRUE(grid.hasFocus());
-  QMouseEvent move(QEvent::MouseMove, QPointF(CellCenter(5, 6)), grid.viewport()->mapToGlobal(QPointF(CellCenter(5, 6))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(CellCenter(5, 6)),
+                   grid.viewport()->mapToGlobal(QPointF(CellCenter(5, 6))), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(grid.viewport(), &move);
   EXPECT_EQ(grid.Col(), 5);
   EXPECT_EQ(grid.Row(), 6);
@@ -290,12 +291,12 @@ TEST_F(HexGridTest, AutoScrollStepsTowardThePointer) {
 TEST_F(HexGridTest, DefaultWheelMovesTheCurrentRow) {
   grid.MoveCurrent(3, 5, true, true);
   const QPointF at(CellCenter(3, 5));
-  QWheelEvent down(at, grid.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
+  QWheelEvent down(at, grid.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
   QApplication::sendEvent(grid.viewport(), &down);
   EXPECT_EQ(grid.Row(), 6);
-  QWheelEvent up(at, grid.viewport()->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier,
-                 Qt::NoScrollPhase, false);
+  QWheelEvent up(at, grid.viewport()->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                 false);
   QApplication::sendEvent(grid.viewport(), &up);
   EXPECT_EQ(grid.Row(), 4);
 }

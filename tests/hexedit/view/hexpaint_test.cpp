@@ -69,14 +69,16 @@ TEST(HexPaint, CellColours) {
        state([](TCellState &s) { s.Changed = s.Selected = s.Focused = true; }),
        {black, QColor(0, 0, 87), QColor(127, 255, 255)}},
       {"last selected byte keeps its brush",
-       state([](TCellState &s) { s.Selected = s.LastSelected = s.Focused = true; }), {white, inv(white), inv(blue)}},
+       state([](TCellState &s) { s.Selected = s.LastSelected = s.Focused = true; }),
+       {white, inv(white), inv(blue)}},
       {"edge column keeps its brush",
-       state([](TCellState &s) { s.Selected = s.EdgeColumn = s.Focused = true; }), {white, inv(white), inv(blue)}},
+       state([](TCellState &s) { s.Selected = s.EdgeColumn = s.Focused = true; }),
+       {white, inv(white), inv(blue)}},
       {"unfocused selection", state([](TCellState &s) { s.Selected = true; }), {black, black, inv(blue)}},
-      {"unfocused, hidden",
-       state([](TCellState &s) { s.Selected = s.HideSelection = true; }), {white, white, blue}},
+      {"unfocused, hidden", state([](TCellState &s) { s.Selected = s.HideSelection = true; }), {white, white, blue}},
       {"focused, hide has no effect",
-       state([](TCellState &s) { s.Selected = s.HideSelection = s.Focused = true; }), {black, black, inv(blue)}},
+       state([](TCellState &s) { s.Selected = s.HideSelection = s.Focused = true; }),
+       {black, black, inv(blue)}},
       {"unfocused, grey",
        state([](TCellState &s) { s.Selected = s.GraySelectionIfNotFocused = true; }),
        {grey(white), grey(white), grey(blue)}},
@@ -103,7 +105,7 @@ TEST(HexPaint, CaretShapes) {
     bool readOnly, insert;
     QRect shape;
   } cases[] = {
-      {THexCaretKind::ckFull, true, true, full},      {THexCaretKind::ckLeft, true, false, left},
+      {THexCaretKind::ckFull, true, true, full},       {THexCaretKind::ckLeft, true, false, left},
       {THexCaretKind::ckBottom, false, false, bottom}, {THexCaretKind::ckAuto, true, true, bottom},
       {THexCaretKind::ckAuto, false, true, left},      {THexCaretKind::ckAuto, false, false, full},
   };
