@@ -453,6 +453,9 @@ void THexUndoStorage::UndoStep() {
     e.MoveCurrentCell(THexCell{2, e.currentCell_.Row});
     e.data_.SetSize(pos);
     e.UpdateGridSize();
+    // The appended bytes are gone: so is a selection over them.
+    if (e.selEnd_ >= pos)
+      e.DropSelection(false);
     e.marks_.CutBack(pos);
     RestoreState(h, selection);
     break;
