@@ -61,7 +61,8 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
     return;
   if (newSize < 0 || newSize > THexMemoryStream::MaxSize)
     throw EHexEditor(QStringLiteral("Data position/length out of data bounds"));
-  const qint32 caret = CaretPosition();
+  // Unclamped: in insert mode the caret may stand on the append position.
+  const qint32 caret = CellToPosition(currentCell_.Col, currentCell_.Row);
   if (newSize != 0 && DataSize() != 0 && SizeFixed())
     throw EHexEditor(QStringLiteral("Cannot change fixed filesize"));
   const qint32 oldSize = DataSize();
@@ -84,7 +85,7 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
   // A selection reaching past the new end would point at missing bytes.
   if (HasSelection() && selEnd_ >= size)
     DropSelection(true);
-  if (size < caret) {
+  if (caret > (InsertMode() ? size : size - 1)) {
     DropSelection(true);
     MoveCurrentCell(size > 0 || InsertMode() ? LastCell(inCharField_) : PositionToCell(0, inCharField_));
   }
@@ -374,6 +375,8 @@ void THexEditorCore::MoveCurrentCell(THexCell cell, bool scrollIntoView) {
   if (!SelectCell(cell.Col, cell.Row))
     return;
   currentCell_ = cell;
+  // Placing the caret records its field, as CellToPosition does.
+  inCharField_ = IsCharColumn(cell.Col);
   view_->CurrentCellChanged(scrollIntoView);
 }
 

@@ -246,8 +246,10 @@ public:
 protected:
   // Moves the current cell; SelectCell may refuse the move.
   void MoveCurrentCell(THexCell cell, bool scrollIntoView = true);
-  // The grid's hook for moves of the current cell; the widget refines it.
-  virtual bool SelectCell(int /*col*/, int /*row*/) { return true; }
+  // The grid's hook for moves of the current cell. This keeps the caret on
+  // the data (or the append position in insert mode) and out of the gap
+  // column; the widget adds selection and mouse handling.
+  virtual bool SelectCell(int col, int row);
   // Sizes BytesPerRow to the width; the widget knows the width.
   virtual void ApplyAutoBytesPerRow() {}
   // BytesPerRow set by the automatic sizing, accepted while it is on.
@@ -313,4 +315,5 @@ private:
   int selectionChangedCount_ = 0;
   int waitCursorDepth_ = 0;
   bool loadingFromForm_ = false;
+  bool inSelectCell_ = false;
 };

@@ -251,6 +251,8 @@ void THexEditorCore::EraseAtCaret(bool backspace, const QString &description) {
       return;
     const qint32 count = std::min(unit, DataSize() - a);
     RecordUndo(THexUndoStorage::ukRemove, a, count, 0, description);
+    // Marks behind a removal would land on other bytes.
+    marks_.CutBack(a);
     RemoveRange(a, a + count, currentCell_.Row, currentCell_.Col);
     Changed();
     return;
@@ -268,6 +270,7 @@ void THexEditorCore::EraseAtCaret(bool backspace, const QString &description) {
     return;
   count = std::min(count, c);
   RecordUndo(THexUndoStorage::ukRemove, c - count, count, 0, description);
+  marks_.CutBack(c - count);
   RemoveRange(c - count, c, currentCell_.Row, currentCell_.Col);
   if (c == a)
     SetCaretPosition(c - count, 0);

@@ -168,6 +168,25 @@ THexCell THexEditorCore::LastCell(bool inCharField) const noexcept {
 
 // ---------------------------------------------------------------- caret
 
+bool THexEditorCore::SelectCell(int col, int row) {
+  if (DataSize() < 1)
+    return row == 2 && (col == 2 || col == FirstCharColumn());
+  if (inSelectCell_)
+    return true;
+  const qint32 position = PositionOfCell(col, row);
+  const bool secondDigit = !IsCharColumn(col) && (col - 2) % 2 == 1;
+  if (position >= DataSize() && !(InsertMode() && position == DataSize() && !secondDigit)) {
+    inSelectCell_ = true;
+    struct Restore {
+      bool &flag;
+      ~Restore() { flag = false; }
+    } restore{inSelectCell_};
+    MoveCurrentCell(LastCell(IsCharColumn(col)));
+    return false;
+  }
+  return col != GapColumn() && col >= 2 && row >= 2;
+}
+
 qint32 THexEditorCore::CaretPosition() {
   const qint32 position = CellToPosition(currentCell_.Col, currentCell_.Row);
   return std::clamp(position, 0, std::max(DataSize() - 1, 0));

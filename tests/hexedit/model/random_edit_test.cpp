@@ -271,7 +271,7 @@ private:
 } // namespace
 
 TEST(RandomEdits, EveryEditMatchesAVectorAndUndoesBackToTheOriginal) {
-  for (std::uint32_t seed : {1u, 2u, 3u}) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     TRandomEditor r(seed);
     r.core.SetMaxUndo(0); // keep every step
