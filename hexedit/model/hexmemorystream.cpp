@@ -4,15 +4,46 @@
 #include "hexedit/model/exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString OutOfBounds = QStringLiteral("Data position/length out of data bounds");
 
-// Spare room made whenever the gap has to grow: enough that a run of small
-// inserts reallocates rarely, small enough to keep resident memory close to
-// the data size.
-qint64 Spare(qint64 size) { return std::clamp<qint64>(size / 16, 4096, 16 << 20); }
+// Extra gap made whenever the gap has to grow: enough that typing moves the
+// tail rarely, small enough that few new pages are touched at once.
+qint64 Spare(qint64 size) { return std::clamp<qint64>(size / 1024, 4096, 1 << 20); }
+
+// Room reserved behind the data whenever the block is (re)allocated, so that
+// the gap can grow without another reallocation: moving a large block, even
+// by remapping its pages, costs far more than the edit itself. Untouched, it
+// costs address space only, not memory.
+qint64 Headroom(qint64 size) { return std::clamp<qint64>(size / 4, 64 << 10, 64 << 20); }
+// Backs [at, at + length) with memory in one go. Touching fresh pages one
+// fault at a time is slow on virtual machines that back guest memory lazily;
+// asking for the whole range at once is much cheaper. Only a hint: failure
+// (an older kernel) changes nothing.
+void Populate(std::uint8_t *at, qint64 length) {
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  if (length < (256 << 10))
+    return;
+  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(at) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(at) + std::uintptr_t(length) + page - 1) & ~(page - 1);
+  (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)at;
+  (void)length;
+#endif
+}
+
 } // namespace
 
 void THexMemoryStream::Reallocate(qint64 capacity) {
@@ -59,9 +90,10 @@ void THexMemoryStream::WidenGap(qint64 count) {
   const qint64 extra = count - gapLength_ + Spare(size_);
   const qint64 need = qint64(size_) + gapLength_ + extra;
   if (need > capacity_)
-    Reallocate(need);
+    Reallocate(need + Headroom(need));
   std::uint8_t *base = data_.get();
   const qint64 backAt = gapStart_ + gapLength_;
+  Populate(base + size_ + gapLength_, extra);
   if (size_ > gapStart_)
     std::memmove(base + backAt + extra, base + backAt, static_cast<size_t>(size_ - gapStart_));
   gapLength_ += extra;
@@ -85,12 +117,8 @@ void THexMemoryStream::SetSize(qint64 newSize) {
       // The gap is at the end: the new bytes come out of it.
       if (gapLength_ < size - size_) {
         gapLength_ = 0;
-        if (newSize > capacity_) {
-          // Grow in steps so that byte-by-byte appends do not reallocate each
-          // time; a first fill (load) gets exactly its size.
-          const qint64 step = size_ == 0 ? 0 : std::min<qint64>(capacity_ / 8, 64 << 20);
-          Reallocate(std::min<qint64>(MaxSize, std::max(newSize, capacity_ + step)));
-        }
+        if (newSize > capacity_)
+          Reallocate(newSize + Headroom(newSize));
         gapStart_ = size;
       } else {
         gapStart_ = size;
@@ -99,7 +127,7 @@ void THexMemoryStream::SetSize(qint64 newSize) {
     } else {
       const qint64 need = newSize + gapLength_;
       if (need > capacity_)
-        Reallocate(std::max(need, capacity_ + std::min<qint64>(capacity_ / 8, 64 << 20)));
+        Reallocate(need + Headroom(need));
     }
   } else if (size < size_) {
     if (gapStart_ > size) {
