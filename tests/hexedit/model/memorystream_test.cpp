@@ -85,8 +85,9 @@ TEST(GapBuffer, RandomOperationsMatchAVector) {
     }
     }
     ASSERT_EQ(s.Size(), int(ref.size()));
-    if (i % 500 == 0)
+    if (i % 500 == 0) {
       ASSERT_EQ(Contents(s), ref) << i;
+    }
   }
   EXPECT_EQ(Contents(s), ref);
 }

@@ -284,8 +284,9 @@ TEST(RandomEdits, EveryEditMatchesAVectorAndUndoesBackToTheOriginal) {
       const int recordsBefore = r.core.UndoStorage().StepCount();
       const size_t unitsBefore = r.history.size();
       const bool recorded = r.Step(what);
-      if (!recorded && r.history.size() == unitsBefore)
+      if (!recorded && r.history.size() == unitsBefore) {
         ASSERT_EQ(r.core.UndoStorage().StepCount(), recordsBefore) << what;
+      }
       steps += recorded;
       ASSERT_EQ(Bytes(r.core), r.ref) << "after " << what << " at step " << i;
       ASSERT_EQ(r.core.RowCount(), r.ref.empty() ? 3
@@ -293,8 +294,9 @@ TEST(RandomEdits, EveryEditMatchesAVectorAndUndoesBackToTheOriginal) {
                                                             size_t(r.core.BytesPerRow())) +
                                                         (r.core.InsertMode() &&
                                                          r.ref.size() % size_t(r.core.BytesPerRow()) == 0));
-      if (r.core.HasSelection())
+      if (r.core.HasSelection()) {
         ASSERT_LT(r.core.SelEnd(), r.core.DataSize()) << what;
+      }
     }
     EXPECT_GT(steps, 800);
     // Undo everything, one unit at a time; redo checked every few units.
