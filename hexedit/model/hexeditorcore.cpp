@@ -134,7 +134,8 @@ void THexEditorCore::ResetAfterLoad() {
   marks_.Clear();
   UpdateGridSize();
   dataModified_ = false;
-  isSelecting_ = false;
+  // A selection of the old data would point past the new one.
+  DropSelection(false);
   MoveCurrentCell(THexCell{2, 2});
   Changed();
 }

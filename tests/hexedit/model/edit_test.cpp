@@ -413,3 +413,32 @@ TEST(InsertModeRules, SwitchingOffLeavesTheAppendPosition) {
   core.SetAllowInsertMode(false);
   EXPECT_FALSE(core.InsertFlag());
 }
+
+TEST_F(Edits, TheViewIsAskedForWhatChanged) {
+  view = TRecordingView{};
+  core.InsertData(Seq(3).data(), 3, 0);
+  EXPECT_GT(view.repaints, 0);
+  EXPECT_GT(view.gridChanges, 0);
+  EXPECT_GT(view.cellMoves, 0);
+  EXPECT_EQ(view.layoutChanges, 0);
+  core.SetBytesPerRow(8);
+  core.SetBytesPerUnit(2);
+  core.SetBytesPerColumn(4);
+  EXPECT_EQ(view.layoutChanges, 3);
+  const int layouts = view.layoutChanges;
+  core.SetBytesPerColumn(4); // the same value: nothing
+  EXPECT_EQ(view.layoutChanges, layouts);
+}
+
+TEST_F(Edits, ShrinkingToTheCaretPositionLeavesNoCaretPastTheData) {
+  core.SetCaretPosition(9, 0);
+  core.SetDataSize(9);
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(8, false));
+}
+
+TEST_F(Edits, LoadingDropsTheSelectionOfTheOldData) {
+  Select(core, 10, 20);
+  Load(core, Seq(5));
+  EXPECT_FALSE(core.HasSelection());
+  EXPECT_EQ(core.CurrentCell(), (THexCell{2, 2}));
+}
