@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -185,11 +186,12 @@ qint64 ResidentBytes() {
 
 bool failed = false;
 
+// One line per target: figure, ratio to the baseline, the bound and the verdict.
 void Target(const char *name, double figure, const char *unit, double baseline, const char *baselineName,
-            const char *relation, double bound, bool ok) {
+            const std::string &bound, bool ok) {
   failed = failed || !ok;
-  std::printf("TARGET %s: %.4f %s, %.4f x %s, target %s %g: %s\n", name, figure, unit,
-              baseline > 0 ? figure / baseline : 0.0, baselineName, relation, bound, ok ? "ok" : "MISS");
+  std::printf("TARGET %s: %.4g %s, %.3g x %s, target %s: %s\n", name, figure, unit,
+              baseline > 0 ? figure / baseline : 0.0, baselineName, bound.c_str(), ok ? "ok" : "MISS");
 }
 
 } // namespace
@@ -215,23 +217,27 @@ int main(int argc, char **argv) {
   const double n = double(LoadSize);
   std::printf("\n");
   const double load = Median(samples.load), plain = Median(samples.plainRead);
-  Target("LoadFromFile 256 MiB", load, "ms", plain, "plain read", "<=", 1.5, load <= 1.5 * plain);
+  Target("LoadFromFile 256 MiB", load, "ms", plain, "plain read", "<= 1.5 x plain read", load <= 1.5 * plain);
   const double tail = Median(samples.tailMove);
   const double key = Median(samples.keyInsert), undo = Median(samples.keyUndo);
-  Target("insert-mode keystroke at 0 of 256 MiB (median of 1000)", key, "ms", tail, "whole-tail move", "<= 1 ms,",
-         1, key <= 1.0);
-  Target("undo of that keystroke (median of 1000)", undo, "ms", tail, "whole-tail move", "<= 1 ms,", 1, undo <= 1.0);
+  Target("insert-mode InsertData of 1 byte at 0 of 256 MiB, median of 1000", key, "ms", tail, "whole-tail move",
+         "<= 1 ms", key <= 1.0);
+  if (!samples.keyInsert.empty())
+    std::printf("  (slowest insert: %.3g ms: the first one moves the gap from the end to the start)\n",
+                *std::max_element(samples.keyInsert.begin(), samples.keyInsert.end()));
+  Target("Undo of those inserts, median of 1000", undo, "ms", tail, "whole-tail move", "<= 1 ms", undo <= 1.0);
   const double copy = Median(samples.copy64);
   const double block = Median(samples.blockInsert), blockUndo = Median(samples.blockUndo);
-  Target("InsertData 1 MiB into 64 MiB", block, "ms", copy, "64 MiB copy", "<= 5 ms,", 5, block <= 5.0);
-  Target("undo of InsertData 1 MiB into 64 MiB", blockUndo, "ms", copy, "64 MiB copy", "<= 5 ms,", 5,
-         blockUndo <= 5.0);
+  Target("InsertData of 1 MiB in the middle of 64 MiB", block, "ms", copy, "64 MiB copy", "<= 5 ms", block <= 5.0);
+  Target("Undo of that InsertData", blockUndo, "ms", copy, "64 MiB copy", "<= 5 ms", blockUndo <= 5.0);
   const double resident = double(loaded) / double(MiB);
   const double bound = (1.1 * n + 64.0 * MiB) / double(MiB);
-  Target("resident memory after loading 256 MiB", resident, "MiB", n / double(MiB), "N", "<= 1.1 N + 64 MiB =",
-         bound, resident <= bound);
+  char boundText[64];
+  std::snprintf(boundText, sizeof boundText, "<= 1.1 N + 64 MiB = %.1f MiB", bound);
+  Target("resident memory after loading N = 256 MiB", resident, "MiB", n / double(MiB), "N", boundText,
+         resident <= bound);
   std::printf("  (resident before loading: %.1f MiB)\n", double(before) / double(MiB));
-  Target("undo storage after a 1 MiB insert", double(samples.blockUndoBytes), "bytes", 34.0, "step header",
-         "<= header", 34, samples.blockUndoBytes >= 0 && samples.blockUndoBytes <= 34);
+  Target("undo storage after inserting 1 MiB", double(samples.blockUndoBytes), "bytes", 34.0, "step header",
+         "<= 34 bytes (header only)", samples.blockUndoBytes >= 0 && samples.blockUndoBytes <= 34);
   return failed ? 1 : 0;
 }
