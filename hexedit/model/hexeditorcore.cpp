@@ -46,6 +46,7 @@ std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return data_.ByteAt
 
 void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
   data_.Write(&value, position, 1);
+  view_->RepaintPositions(position, position);
   Changed();
 }
 
@@ -53,6 +54,9 @@ void THexEditorCore::ReadData(void *dest, qint32 position, qint32 count) const {
 
 void THexEditorCore::WriteData(const void *source, qint32 position, qint32 count) {
   data_.Write(source, position, count);
+  // Only the rows holding the bytes need painting again.
+  if (count > 0)
+    view_->RepaintPositions(position, position + count - 1);
   Changed();
 }
 

@@ -428,6 +428,11 @@ TEST_F(Edits, TheViewIsAskedForWhatChanged) {
   const int layouts = view.layoutChanges;
   core.SetBytesPerColumn(4); // the same value: nothing
   EXPECT_EQ(view.layoutChanges, layouts);
+  const int repaints = view.repaints, ranges = view.rangeRepaints;
+  core.SetByteAt(3, 9); // in place: only its row
+  core.WriteData(Seq(2).data(), 5, 2);
+  EXPECT_EQ(view.rangeRepaints, ranges + 2);
+  EXPECT_EQ(view.repaints, repaints);
 }
 
 TEST_F(Edits, ShrinkingToTheCaretPositionLeavesNoCaretPastTheData) {
