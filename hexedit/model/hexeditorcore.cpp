@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -35,16 +36,17 @@ QString TooLarge(qint64 size) {
 
 } // namespace
 
-THexEditorCore::THexEditorCore() { undo_.Reset(true); }
+THexEditorCore::THexEditorCore() : undo_(*this) { undo_.Reset(true); }
 
 THexEditorCore::~THexEditorCore() = default;
 
 // ---------------------------------------------------------------- data access
 
-std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return *data_.DataPointer(position, 1); }
+std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return data_.ByteAt(position); }
 
 void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
-  *data_.DataPointer(position, 1) = value;
+  data_.Write(&value, position, 1);
+  view_->RepaintPositions(position, position);
   Changed();
 }
 
@@ -52,6 +54,9 @@ void THexEditorCore::ReadData(void *dest, qint32 position, qint32 count) const {
 
 void THexEditorCore::WriteData(const void *source, qint32 position, qint32 count) {
   data_.Write(source, position, count);
+  // Only the rows holding the bytes need painting again.
+  if (count > 0)
+    view_->RepaintPositions(position, position + count - 1);
   Changed();
 }
 
@@ -60,20 +65,34 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
     return;
   if (newSize < 0 || newSize > THexMemoryStream::MaxSize)
     throw EHexEditor(QStringLiteral("Data position/length out of data bounds"));
+  // Unclamped: in insert mode the caret may stand on the append position.
+  const qint32 caret = CellToPosition(currentCell_.Col, currentCell_.Row);
   if (newSize != 0 && DataSize() != 0 && SizeFixed())
     throw EHexEditor(QStringLiteral("Cannot change fixed filesize"));
   const qint32 oldSize = DataSize();
+  const auto size = qint32(newSize);
   sizeFixedOverride_ = true;
   struct Restore {
     bool &flag;
     ~Restore() { flag = false; }
   } restore{sizeFixedOverride_};
 
-  data_.SetSize(newSize);
-  if (newSize > oldSize)
-    std::fill_n(data_.DataPointer(oldSize, qint32(newSize - oldSize)), newSize - oldSize, fillByte_);
+  if (size < oldSize)
+    RecordUndo(THexUndoStorage::ukRemove, size, oldSize - size, 0);
+  else
+    RecordUndo(THexUndoStorage::ukAppend, oldSize, size - oldSize, 0);
+  data_.SetSize(size);
+  if (size > oldSize)
+    std::fill_n(data_.DataPointer(oldSize, size - oldSize), size - oldSize, fillByte_);
   dataModified_ = true;
   UpdateGridSize();
+  // A selection reaching past the new end would point at missing bytes.
+  if (HasSelection() && selEnd_ >= size)
+    DropSelection(true);
+  if (caret > (InsertMode() ? size : size - 1)) {
+    DropSelection(true);
+    MoveCurrentCell(size > 0 || InsertMode() ? LastCell(inCharField_) : PositionToCell(0, inCharField_));
+  }
 }
 
 // ---------------------------------------------------------------- document
@@ -119,7 +138,8 @@ void THexEditorCore::ResetAfterLoad() {
   marks_.Clear();
   UpdateGridSize();
   dataModified_ = false;
-  isSelecting_ = false;
+  // A selection of the old data would point past the new one.
+  DropSelection(false);
   MoveCurrentCell(THexCell{2, 2});
   Changed();
 }
@@ -258,60 +278,49 @@ void THexEditorCore::CheckSaveAllowed() {
 void THexEditorCore::SetNoSizeChange(bool value) {
   if (value == noSizeChange_)
     return;
-  const bool wasInsert = InsertMode();
+  if (value)
+    ApplyInsertMode(false);
   noSizeChange_ = value;
-  if (wasInsert != InsertMode())
-    SetInsertMode(insertFlag_);
 }
 
 void THexEditorCore::SetAllowInsertMode(bool value) {
   if (value == allowInsertMode_)
     return;
+  if (!value)
+    ApplyInsertMode(false);
   allowInsertMode_ = value;
-  if (!value && insertFlag_)
-    SetInsertMode(false);
 }
 
 void THexEditorCore::SetReadOnlyView(bool value) {
   if (value == readOnlyView_)
     return;
+  const bool wasInsert = InsertMode();
   readOnlyView_ = value;
+  // The append position's row and the caret on it follow the effective
+  // insert mode, which this switch changes.
+  if (wasInsert != InsertMode() && DataSize() > 0) {
+    UpdateGridSize();
+    if (!InsertMode() && PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize())
+      MoveCurrentCell(LastCell(IsCharColumn(currentCell_.Col)));
+  }
   view_->Repaint();
 }
 
-void THexEditorCore::SetInsertMode(bool value) {
-  if (value && !CanInsertMode())
-    return;
-  if (value == insertFlag_ && value == InsertMode())
+void THexEditorCore::ApplyInsertMode(bool value) {
+  if (value == insertFlag_ || !CanInsertMode())
     return;
   insertFlag_ = value;
-  marks_.Clear();
+  if (DataSize() == 0)
+    return;
+  const bool onAppendPosition = PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize();
   UpdateGridSize();
+  if (!value && onAppendPosition)
+    SetSelectionStart(DataSize() - 1);
+  marks_.Clear();
   view_->Repaint();
 }
 
 // ---------------------------------------------------------------- change marks
-
-bool THexEditorCore::IsByteModified(qint32 position) const noexcept {
-  return !InsertMode() && marks_.Get(position);
-}
-
-void THexEditorCore::SetByteModified(qint32 position, bool value) {
-  if (InsertMode())
-    marks_.Clear();
-  marks_.Set(position, value);
-}
-
-// ---------------------------------------------------------------- selection
-
-void THexEditorCore::DropSelection(bool repaint) {
-  const bool had = HasSelection();
-  isSelecting_ = false;
-  selStart_ = selEnd_ = selAnchor_ = -1;
-  selBegin_ = -1;
-  if (repaint && had)
-    view_->Repaint();
-}
 
 // ---------------------------------------------------------------- notifications
 
@@ -322,6 +331,8 @@ void THexEditorCore::Changed() {
 }
 
 void THexEditorCore::SelectionChanged() {
+  if (loadingFromForm_)
+    return;
   if (selectionChangedCount_++ == 0)
     view_->PostSelectionChanged();
 }
@@ -340,13 +351,15 @@ void THexEditorCore::DeliverSelectionChanged() {
 void THexEditorCore::UpdateGridSize() {
   marks_.CutBack(DataSize());
   const qint32 size = DataSize();
-  colCount_ = 3 * bytesPerRow_ + 3;
+  colCount_ = unicodeChars_ ? 2 * bytesPerRow_ + bytesPerRow_ / 2 + 3 : 3 * bytesPerRow_ + 3;
   if (size == 0) {
     rowCount_ = 3;
   } else {
-    rowCount_ = 2 + int((qint64(size) + bytesPerRow_ - 1) / bytesPerRow_);
+    qint64 rows = 2 + (qint64(size) + bytesPerRow_ - 1) / bytesPerRow_;
     if (size % bytesPerRow_ == 0 && InsertMode())
-      ++rowCount_;
+      ++rows;
+    // Only 2 GiB of data at one byte per row comes near the limit.
+    rowCount_ = int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
   }
   view_->GridSizeChanged();
 }
@@ -364,6 +377,15 @@ void THexEditorCore::RestoreCursor() {
 }
 
 void THexEditorCore::MoveCurrentCell(THexCell cell, bool scrollIntoView) {
+  if (!SelectCell(cell.Col, cell.Row))
+    return;
   currentCell_ = cell;
+  // Placing the caret records its field, as CellToPosition does.
+  inCharField_ = IsCharColumn(cell.Col);
   view_->CurrentCellChanged(scrollIntoView);
+}
+
+void THexEditorCore::BookmarkChanged() {
+  if (OnBookmarkChanged)
+    OnBookmarkChanged();
 }

@@ -1,6 +1,12 @@
 // The hex editor's headless core: the data buffer, change marks, document
-// state and the operations on them. The widget derives from it and supplies
-// the few view services the core needs; tests drive the core directly.
+// state, caret, selection, bookmarks, the undo storage and the cell
+// arithmetic they depend on. The widget derives from it and supplies the few
+// view services the core needs; tests drive the core directly.
+//
+// Implementation files: hexeditorcore.cpp (document, switches,
+// notifications), hexeditorcore_edit.cpp (edits and change marks),
+// hexeditorcore_selection.cpp (layout state, cells, caret, selection,
+// bookmarks), undostorage.cpp (undo records).
 #pragma once
 
 #include "hexedit/model/changemarks.h"
@@ -9,6 +15,7 @@
 #include "hexedit/model/undostorage.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class QIODevice;
@@ -19,18 +26,35 @@ class THexViewServices {
 public:
   virtual ~THexViewServices() = default;
   virtual void Repaint() {}
+  // Only the rows holding the positions first..last need repainting.
+  virtual void RepaintPositions(qint32 /*first*/, qint32 /*last*/) { Repaint(); }
   // Row or column count changed: recompute the layout.
   virtual void GridSizeChanged() {}
-  // The current cell was moved by the core.
+  // A layout property (bytes per row, column or unit, unicode mode) changed:
+  // recompute column widths and ruler texts.
+  virtual void LayoutChanged() {}
+  // The current cell was moved by the core: place the caret there.
   virtual void CurrentCellChanged(bool /*scrollIntoView*/) {}
   // Queue one delivery of DeliverSelectionChanged.
   virtual void PostSelectionChanged() {}
+  [[nodiscard]] virtual bool IsEnabled() const { return true; }
   virtual void ShowWaitCursor() {}
   virtual void RestoreCursor() {}
 };
 
+// One bookmark slot; Position -1 means unset.
+struct THexBookmark {
+  qint32 Position = -1;
+  bool InCharField = false;
+  [[nodiscard]] bool operator==(const THexBookmark &) const = default;
+};
+
 class THexEditorCore {
+  friend class THexUndoStorage;
+
 public:
+  static constexpr int BookmarkCount = 10;
+
   THexEditorCore();
   virtual ~THexEditorCore();
   THexEditorCore(const THexEditorCore &) = delete;
@@ -40,6 +64,7 @@ public:
 
   // --- data access ---
   [[nodiscard]] qint32 DataSize() const noexcept { return data_.Size(); }
+  // Resizes with one undo step; does not call Changed.
   void SetDataSize(qint64 newSize);
   [[nodiscard]] std::uint8_t ByteAt(qint32 position) const;
   void SetByteAt(qint32 position, std::uint8_t value);
@@ -68,6 +93,24 @@ public:
   [[nodiscard]] std::uint8_t DataSizeFillByte() const noexcept { return fillByte_; }
   void SetDataSizeFillByte(std::uint8_t value) noexcept { fillByte_ = value; }
 
+  // --- edits with undo: each records one step before touching the data ---
+  void InsertData(const void *buffer, qint32 size, qint32 position, const QString &description = QString(),
+                  bool moveCaret = true);
+  void AppendData(const void *buffer, qint32 size, const QString &description = QString(), bool moveCaret = true);
+  void ReplaceSelected(const void *buffer, qint32 size, const QString &description = QString(),
+                       bool moveCaret = true);
+  void DeleteSelected(const QString &description = QString());
+  // Returns the length finally written.
+  qint32 ReplaceRange(const void *buffer, qint32 position, qint32 oldLength, qint32 newLength,
+                      const QString &description = QString(), bool moveCaret = true);
+  void EraseAtCaret(bool backspace, const QString &description = QString());
+
+  // --- edits without undo: the building blocks, also used by undo and redo ---
+  void InsertRaw(const void *buffer, qint32 size, qint32 position);
+  void AppendRaw(const void *buffer, qint32 size);
+  void RemoveRange(qint32 start, qint32 endExclusive, int caretRow, int caretColumn);
+  void MoveRaw(qint32 from, qint32 to, qint32 count);
+
   // --- editing switches ---
   [[nodiscard]] bool NoSizeChange() const noexcept { return noSizeChange_; }
   void SetNoSizeChange(bool value);
@@ -79,7 +122,10 @@ public:
   [[nodiscard]] bool CanInsertMode() const noexcept { return !SizeFixed() && allowInsertMode_ && !readOnlyView_; }
   // The effective insert mode: the user's choice where insert mode is possible.
   [[nodiscard]] bool InsertMode() const noexcept { return insertFlag_ && CanInsertMode(); }
-  virtual void SetInsertMode(bool value);
+  // The user's stored choice, whether or not insert mode is possible now.
+  [[nodiscard]] bool InsertFlag() const noexcept { return insertFlag_; }
+  virtual void ApplyInsertMode(bool value);
+  void SetInsertMode(bool value) { ApplyInsertMode(value); }
   [[nodiscard]] qint32 MaxUndo() const noexcept { return maxUndo_; }
   void SetMaxUndo(qint32 value) noexcept { maxUndo_ = value; }
 
@@ -88,23 +134,95 @@ public:
   void SetByteModified(qint32 position, bool value);
   [[nodiscard]] const THexChangeMarks &ChangeMarks() const noexcept { return marks_; }
 
-  // --- grid geometry the model depends on ---
+  // --- layout state and cell arithmetic ---
   [[nodiscard]] int BytesPerRow() const noexcept { return bytesPerRow_; }
+  void SetBytesPerRow(int value);
+  [[nodiscard]] bool AutoBytesPerRow() const noexcept { return autoBytesPerRow_; }
+  void SetAutoBytesPerRow(bool value);
+  [[nodiscard]] int BytesPerColumn() const noexcept { return bytesPerColumn_; }
+  void SetBytesPerColumn(int value);
+  [[nodiscard]] int BytesPerUnit() const noexcept { return bytesPerUnit_; }
+  void SetBytesPerUnit(int value);
+  [[nodiscard]] bool UnicodeChars() const noexcept { return unicodeChars_; }
+  void SetUnicodeChars(bool value);
+  [[nodiscard]] bool UnicodeBigEndian() const noexcept { return unicodeBigEndian_; }
+  void SetUnicodeBigEndian(bool value);
+  [[nodiscard]] THexTranslationKind Translation() const noexcept { return translation_; }
+  void SetTranslation(THexTranslationKind value);
+
   [[nodiscard]] int ColCount() const noexcept { return colCount_; }
   [[nodiscard]] int RowCount() const noexcept { return rowCount_; }
+  [[nodiscard]] int LastHexColumn() const noexcept { return 2 * bytesPerRow_ + 1; }
+  [[nodiscard]] int HexColumnCount() const noexcept { return 2 * bytesPerRow_; }
+  [[nodiscard]] int GapColumn() const noexcept { return 2 * bytesPerRow_ + 2; }
+  [[nodiscard]] int FirstCharColumn() const noexcept { return 2 * bytesPerRow_ + 3; }
+  [[nodiscard]] bool IsCharColumn(int col) const noexcept { return col > GapColumn(); }
+  // The data position of a cell; records the cell's field as the
+  // position-in-character-field state.
+  qint32 CellToPosition(int col, int row);
+  // The same without touching any state.
+  [[nodiscard]] qint32 PositionOfCell(int col, int row) const noexcept;
+  [[nodiscard]] THexCell PositionToCell(qint32 position, bool inCharField) const noexcept;
+  [[nodiscard]] int OtherFieldColumn(int col) const noexcept;
+  [[nodiscard]] int RowOfPosition(qint32 position) const noexcept;
+
+  // --- caret ---
   [[nodiscard]] const THexCell &CurrentCell() const noexcept { return currentCell_; }
+  // The field of the last CellToPosition or caret placement.
+  [[nodiscard]] bool PositionInCharField() const noexcept { return inCharField_; }
+  void SetPositionInCharField(bool value) noexcept { inCharField_ = value; }
+  // The field the caret was last placed in while focused; decides which
+  // field is painted as active.
+  [[nodiscard]] bool CaretInCharField() const noexcept { return caretInCharField_; }
+  void SetCaretInCharField(bool value) noexcept { caretInCharField_ = value; }
+  // The current cell's position clamped to the data (0 when empty).
+  [[nodiscard]] qint32 CaretPosition();
+  qint32 SetCaretPosition(qint32 offset, int origin);
 
   // --- selection ---
   [[nodiscard]] bool HasSelection() const noexcept { return selStart_ >= 0; }
+  [[nodiscard]] qint32 SelectionStart();
+  [[nodiscard]] qint32 SelectionEnd();
+  [[nodiscard]] qint32 SelLength() const noexcept { return HasSelection() ? selEnd_ - selStart_ + 1 : 0; }
+  // The stored selection: lower end, upper end, anchor; -1 when none.
+  [[nodiscard]] qint32 SelStart() const noexcept { return selStart_; }
+  [[nodiscard]] qint32 SelEnd() const noexcept { return selEnd_; }
+  [[nodiscard]] qint32 SelAnchor() const noexcept { return selAnchor_; }
+  void SetSelectionStart(qint32 position);
+  void SetSelectionEnd(qint32 position);
+  void SelectRange(qint32 anchor, qint32 other);
   void DropSelection(bool repaint);
+  [[nodiscard]] bool IsSelected(qint32 position) const noexcept {
+    return HasSelection() && selStart_ <= position && position <= selEnd_;
+  }
+  // Where the current keyboard or mouse selection began; -1 when none.
+  [[nodiscard]] qint32 SelectionBegin() const noexcept { return selBegin_; }
+  void SetSelectionBegin(qint32 value) noexcept { selBegin_ = value; }
+  [[nodiscard]] bool IsSelecting() const noexcept { return isSelecting_; }
+  void SetSelecting(bool value) noexcept { isSelecting_ = value; }
+
+  // --- bookmarks ---
+  void SetBookmark(int index, qint32 position, bool inCharField);
+  bool GotoBookmark(int index);
+  [[nodiscard]] const THexBookmark &Bookmark(int index) const;
 
   // --- undo ---
-  [[nodiscard]] const THexUndoStorage &UndoStorage() const noexcept { return undo_; }
+  void RecordUndo(int kind, qint32 position, qint32 count, qint32 secondCount, const QString &description = QString());
+  [[nodiscard]] virtual bool CanRecordUndo(int kind, qint32 count, qint32 secondCount);
+  void RecordMultiUndo(qint32 count, const QString &description = QString());
+  [[nodiscard]] bool CanUndo() const noexcept { return !readOnlyView_ && undo_.CanUndoStep(); }
+  [[nodiscard]] bool CanRedo() const noexcept { return !readOnlyView_ && undo_.HasRedo(); }
+  void Undo() { undo_.UndoStep(); }
+  bool Redo() { return undo_.RedoStep(); }
   void ClearUndo() { undo_.Reset(true); }
+  virtual void BeginUndoUpdate() { undo_.Suspend(); }
+  virtual qint32 EndUndoUpdate() { return undo_.Resume(); }
+  [[nodiscard]] const THexUndoStorage &UndoStorage() const noexcept { return undo_; }
 
   // --- notifications ---
   virtual void Changed();
   virtual void SelectionChanged();
+  virtual void BookmarkChanged();
   // Runs the coalesced OnSelectionChanged; called when the posted event arrives.
   void DeliverSelectionChanged();
   // Recomputes row and column counts from DataSize, cutting marks back first.
@@ -112,6 +230,9 @@ public:
   void ShowWaitCursor();
   void RestoreCursor();
   [[nodiscard]] int WaitCursorDepth() const noexcept { return waitCursorDepth_; }
+  // While set (the control is being loaded from its form) selection changes
+  // are not reported.
+  void SetLoadingFromForm(bool value) noexcept { loadingFromForm_ = value; }
 
   // --- events ---
   THexNotifyEvent OnChange;
@@ -123,7 +244,16 @@ public:
   static constexpr qint32 CopyChunk = 61440;
 
 protected:
+  // Moves the current cell; SelectCell may refuse the move.
   void MoveCurrentCell(THexCell cell, bool scrollIntoView = true);
+  // The grid's hook for moves of the current cell. This keeps the caret on
+  // the data (or the append position in insert mode) and out of the gap
+  // column; the widget adds selection and mouse handling.
+  virtual bool SelectCell(int col, int row);
+  // Sizes BytesPerRow to the width; the widget knows the width.
+  virtual void ApplyAutoBytesPerRow() {}
+  // BytesPerRow set by the automatic sizing, accepted while it is on.
+  void SetBytesPerRowAuto(int value);
   [[nodiscard]] THexViewServices &View() noexcept { return *view_; }
 
 private:
@@ -131,6 +261,18 @@ private:
   void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
   void ResetAfterLoad();
+  // The cell that ends a run of edits: the last byte, or the append
+  // position in insert mode, in the given field.
+  [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
+  // [start, end) of the selection, or of the caret byte without one.
+  struct TRange {
+    qint32 Start, End;
+  };
+  [[nodiscard]] TRange SelectionRangeOfEdit();
+  void CheckInsertPosition(qint32 position, qint32 size) const;
+  void StoreSelection(qint32 start, qint32 end, qint32 anchor);
+  void MoveBookmarks(qint32 threshold, qint32 delta, qint32 sizeLimit);
+  bool IsOnSecondDigit() const noexcept;
 
   THexViewServices nullView_;
   THexViewServices *view_ = &nullView_;
@@ -153,12 +295,25 @@ private:
   qint32 maxUndo_ = 1048576;
 
   int bytesPerRow_ = 16;
+  bool autoBytesPerRow_ = false;
+  bool autoSizing_ = false;
+  int bytesPerColumn_ = 2;
+  int bytesPerUnit_ = 1;
+  bool unicodeChars_ = false;
+  bool unicodeBigEndian_ = false;
+  THexTranslationKind translation_ = THexTranslationKind::tkAsIs;
   int colCount_ = 3 * 16 + 3;
   int rowCount_ = 3;
+
   THexCell currentCell_;
+  bool inCharField_ = false;
+  bool caretInCharField_ = true;
   bool isSelecting_ = false;
   qint32 selStart_ = -1, selEnd_ = -1, selAnchor_ = -1, selBegin_ = -1;
+  std::array<THexBookmark, BookmarkCount> bookmarks_{};
 
   int selectionChangedCount_ = 0;
   int waitCursorDepth_ = 0;
+  bool loadingFromForm_ = false;
+  bool inSelectCell_ = false;
 };

@@ -27,13 +27,6 @@ TCustomHexEditor::~TCustomHexEditor() {
   SetViewServices(nullptr);
 }
 
-void TCustomHexEditor::SetBytesPerColumn(int value) {
-  if (value == bytesPerColumn_)
-    return;
-  bytesPerColumn_ = value;
-  Repaint();
-}
-
 void TCustomHexEditor::SetShowRuler(bool value) {
   if (value == showRuler_)
     return;
@@ -112,7 +105,7 @@ void TCustomHexEditor::paintEvent(QPaintEvent *event) {
                QStringLiteral("0x") + QString::number(start, 16).toUpper());
     const std::uint8_t *bytes = DataPointer(start, count);
     for (int k = 0; k < count; ++k) {
-      const int group = k / std::max(1, bytesPerColumn_);
+      const int group = k / std::max(1, BytesPerColumn());
       p.setPen(IsByteModified(start + k) ? QColor(Qt::darkRed) : group % 2 ? QColor(Qt::darkBlue) : QColor(Qt::blue));
       p.drawText(QRect(left + gutter + k * 2 * cw, y, 2 * cw, rh), Qt::AlignVCenter,
                  QStringLiteral("%1").arg(bytes[k], 2, 16, QLatin1Char('0')).toUpper());

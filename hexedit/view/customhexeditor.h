@@ -15,8 +15,6 @@ public:
 
   // Layout settings the window configures; their full behaviour lives in
   // the layout code.
-  void SetBytesPerColumn(int value);
-  [[nodiscard]] int BytesPerColumn() const noexcept { return bytesPerColumn_; }
   void SetShowRuler(bool value);
   [[nodiscard]] bool ShowRuler() const noexcept { return showRuler_; }
 
@@ -29,6 +27,8 @@ private:
   // THexViewServices
   void Repaint() override;
   void GridSizeChanged() override;
+  void LayoutChanged() override { GridSizeChanged(); }
+  [[nodiscard]] bool IsEnabled() const override { return isEnabled(); }
   void CurrentCellChanged(bool scrollIntoView) override;
   void PostSelectionChanged() override;
   void ShowWaitCursor() override;
@@ -38,6 +38,5 @@ private:
   [[nodiscard]] int CharWidth() const;
   [[nodiscard]] int RowHeight() const;
 
-  int bytesPerColumn_ = 2;
   bool showRuler_ = false;
 };

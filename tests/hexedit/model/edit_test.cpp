@@ -1,0 +1,449 @@
+// The core's edits, change marks, caret, selection, bookmarks, layout state
+// and cell arithmetic.
+#include "coretestutil.h"
+#include "hexedit/model/exceptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace coretest;
+
+namespace {
+
+template <typename F> void ExpectError(F &&f, const QString &text) {
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected " << text.toStdString();
+  } catch (const EHexEditor &e) {
+    EXPECT_EQ(e.Message(), text);
+  }
+}
+
+class Edits : public ::testing::Test {
+protected:
+  TCore core;
+  TRecordingView view;
+  int changes = 0;
+  void SetUp() override {
+    core.SetViewServices(&view);
+    Load(core, Seq(32));
+    core.OnChange = [this] { ++changes; };
+  }
+  void TearDown() override { core.SetViewServices(nullptr); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- change marks
+
+TEST_F(Edits, MarksAreCutBackByStructuralEditsAndDroppedByInsertMode) {
+  for (int p : {2, 10, 20})
+    core.SetByteModified(p, true);
+  core.SetByteModified(40, false); // clearing beyond the list does not grow it
+  EXPECT_EQ(core.ChangeMarks().Length(), 21);
+  core.InsertData(Seq(1).data(), 1, 15);
+  EXPECT_TRUE(core.IsByteModified(10));
+  EXPECT_FALSE(core.IsByteModified(20));
+  EXPECT_EQ(core.ChangeMarks().Length(), 15);
+  core.SetCaretPosition(5, 0);
+  core.EraseAtCaret(false);
+  EXPECT_EQ(core.ChangeMarks().Length(), 5);
+  EXPECT_TRUE(core.IsByteModified(2));
+
+  core.SetInsertMode(true);
+  EXPECT_EQ(core.ChangeMarks().Length(), 0);
+  core.SetByteModified(3, true);
+  EXPECT_FALSE(core.IsByteModified(3)); // never reported in insert mode
+  core.SetInsertMode(false);
+  EXPECT_FALSE(core.IsByteModified(3));
+
+  core.SetByteModified(4, true);
+  core.SetDataSize(3); // shorter than the list
+  EXPECT_EQ(core.ChangeMarks().Length(), 3);
+}
+
+// ---------------------------------------------------------------- edits
+
+TEST_F(Edits, InsertDataSelectsTheNewBytes) {
+  core.InsertData(Seq(4, 100).data(), 4, 8);
+  EXPECT_EQ(core.SelStart(), 8);
+  EXPECT_EQ(core.SelEnd(), 11);
+  EXPECT_EQ(core.SelAnchor(), 8);
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(11, false));
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(core.ByteAt(8), 100);
+  EXPECT_EQ(core.ByteAt(12), 8);
+
+  view.enabled = false; // a disabled control leaves selection and caret alone
+  core.DropSelection(false);
+  core.SetCaretPosition(1, 0);
+  core.InsertData(Seq(2).data(), 2, 20);
+  EXPECT_FALSE(core.HasSelection());
+  EXPECT_EQ(core.CaretPosition(), 1);
+}
+
+TEST_F(Edits, AppendDataMovesTheCaretToTheFirstNewByte) {
+  core.AppendData(nullptr, 5);
+  core.AppendData(Seq(3).data(), 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(core.UndoStorage().StepCount(), 0);
+  core.AppendData(Seq(3, 7).data(), 3);
+  EXPECT_EQ(core.CaretPosition(), 32);
+  EXPECT_EQ(core.SelStart(), 32);
+  EXPECT_EQ(core.SelEnd(), 34);
+  EXPECT_EQ(core.ByteAt(34), 9);
+}
+
+TEST_F(Edits, ReplaceSelectedWithAndWithoutFixedSize) {
+  core.SetCaretPosition(4, 0);
+  core.ReplaceSelected(Seq(2, 50).data(), 2); // no selection: inserts at the caret
+  EXPECT_EQ(core.DataSize(), 34);
+  EXPECT_EQ(core.ByteAt(4), 50);
+  Load(core, Seq(32));
+
+  core.SetNoSizeChange(true);
+  Select(core, 10, 13);
+  core.ReplaceSelected(Seq(8, 100).data(), 8); // longer: only four bytes are used
+  EXPECT_EQ(core.DataSize(), 32);
+  EXPECT_EQ(core.ByteAt(13), 103);
+  EXPECT_EQ(core.ByteAt(14), 14);
+
+  Select(core, 20, 25);
+  core.ReplaceSelected(Seq(2, 200).data(), 2); // shorter: the selection shrinks
+  EXPECT_EQ(core.DataSize(), 32);
+  EXPECT_EQ(core.ByteAt(21), 201);
+  EXPECT_EQ(core.ByteAt(22), 22);
+  EXPECT_EQ(core.SelStart(), 20);
+  EXPECT_EQ(core.SelEnd(), 21);
+  EXPECT_EQ(core.SelAnchor(), 21); // the caret end anchors the new selection
+
+  // With whole units the cut still keeps the size.
+  core.SetBytesPerUnit(4);
+  Select(core, 8, 15);
+  core.ReplaceSelected(Seq(3, 150).data(), 3);
+  EXPECT_EQ(core.DataSize(), 32);
+  EXPECT_EQ(core.ByteAt(10), 152);
+  EXPECT_EQ(core.ByteAt(11), 101); // written by the first replacement
+}
+
+TEST_F(Edits, ReplaceRangeClampsAtTheEnd) {
+  // Equal lengths past the end: both shrink to what is there.
+  EXPECT_EQ(core.ReplaceRange(Seq(10, 90).data(), 28, 10, 10), 4);
+  EXPECT_EQ(core.DataSize(), 32);
+  EXPECT_EQ(core.ByteAt(31), 93);
+  // Unequal: only the old length shrinks.
+  EXPECT_EQ(core.ReplaceRange(Seq(6, 60).data(), 30, 5, 6), 6);
+  EXPECT_EQ(core.DataSize(), 36);
+  EXPECT_EQ(core.ByteAt(35), 65);
+  EXPECT_EQ(core.CaretPosition(), 30);
+  ExpectError([&] { core.ReplaceRange(Seq(1).data(), 37, 0, 1); },
+              QStringLiteral("Data position/length out of data bounds"));
+}
+
+TEST_F(Edits, EraseAtCaretWorksInUnits) {
+  core.SetBytesPerUnit(4);
+  core.SetCaretPosition(6, 0);
+  core.EraseAtCaret(false); // the unit 4..7
+  EXPECT_EQ(core.DataSize(), 28);
+  EXPECT_EQ(core.ByteAt(4), 8);
+  core.EraseAtCaret(true); // the unit before: 0..3
+  EXPECT_EQ(core.ByteAt(0), 8);
+  EXPECT_EQ(core.CaretPosition(), 0);
+  core.EraseAtCaret(true); // at 0: nothing
+  EXPECT_EQ(core.DataSize(), 24);
+
+  // Insert mode at the append position of an odd size: only the last byte.
+  core.SetDataSize(23);
+  core.SetInsertMode(true);
+  core.MoveCurrentCell(core.PositionToCell(23, false));
+  core.EraseAtCaret(true);
+  EXPECT_EQ(core.DataSize(), 22);
+  core.MoveCurrentCell(core.PositionToCell(10, false));
+  core.EraseAtCaret(true); // inside the data: the unit before the rounded position 8
+  EXPECT_EQ(core.DataSize(), 18);
+  EXPECT_EQ(core.ByteAt(4), 16);
+  EXPECT_EQ(core.CaretPosition(), 4);
+}
+
+TEST_F(Edits, RemovingEverythingPutsTheCaretInTheFirstCellOfItsField) {
+  core.MoveCurrentCell(core.PositionToCell(7, true));
+  Select(core, 0, 31);
+  core.DeleteSelected();
+  EXPECT_EQ(core.DataSize(), 0);
+  EXPECT_EQ(core.CurrentCell(), (THexCell{core.FirstCharColumn(), 2}));
+  EXPECT_EQ(core.RowCount(), 3);
+}
+
+TEST_F(Edits, SetDataSizeBelowTheCaretMovesItToTheLastCell) {
+  core.MoveCurrentCell(core.PositionToCell(30, true));
+  Select(core, 30, 31);
+  core.SetDataSize(10);
+  EXPECT_FALSE(core.HasSelection());
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(9, true));
+  core.SetInsertMode(true);
+  core.MoveCurrentCell(core.PositionToCell(9, false));
+  core.SetDataSize(5);
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(5, false)); // the append position
+  EXPECT_EQ(changes, 0); // SetDataSize does not call Changed
+}
+
+// ---------------------------------------------------------------- caret and selection
+
+TEST_F(Edits, CaretPositionAndItsOrigins) {
+  struct Case {
+    qint32 offset;
+    int origin;
+    qint32 expected;
+  };
+  core.SetCaretPosition(10, 0);
+  const Case cases[] = {{5, 0, 5}, {3, 1, 8}, {-100, 1, 0}, {0, 2, 31}, {-4, 2, 27}, {50, 0, 31}, {9, 7, 31}};
+  for (const Case &c : cases)
+    EXPECT_EQ(core.SetCaretPosition(c.offset, c.origin), c.expected) << c.offset << "," << c.origin;
+  EXPECT_EQ(core.CaretPosition(), 31);
+  THexEditorCore empty;
+  EXPECT_EQ(empty.SetCaretPosition(3, 0), -1);
+  EXPECT_EQ(empty.CaretPosition(), 0);
+}
+
+TEST_F(Edits, SelectionOperationsAndTheirErrors) {
+  ExpectError([&] { core.SetSelectionStart(32); }, QStringLiteral("Invalid selection start"));
+  ExpectError([&] { core.SetSelectionStart(-1); }, QStringLiteral("Invalid selection start"));
+  ExpectError([&] { core.SetSelectionEnd(-2); }, QStringLiteral("Invalid selection end"));
+  ExpectError([&] { core.SetSelectionEnd(32); }, QStringLiteral("Invalid selection end"));
+
+  Select(core, 9, 4);
+  EXPECT_EQ(core.SelectionStart(), 9);
+  EXPECT_EQ(core.SelectionEnd(), 4);
+  EXPECT_EQ(core.SelLength(), 6);
+  EXPECT_TRUE(core.IsSelected(4));
+  EXPECT_FALSE(core.IsSelected(10));
+  core.SetSelectionEnd(-1);
+  EXPECT_FALSE(core.HasSelection());
+  EXPECT_EQ(core.SelLength(), 0);
+  EXPECT_EQ(core.SelectionStart(), 9);
+  EXPECT_EQ(core.SelectionEnd(), 9);
+}
+
+TEST_F(Edits, SelectRangeCoversWholeUnits) {
+  struct Case {
+    int unit;
+    qint32 a, b, start, end, anchor;
+  };
+  const Case cases[] = {
+      {1, 5, 9, 5, 9, 5},   {4, 5, 9, 4, 11, 4},   {4, 9, 5, 4, 11, 11},
+      {2, 30, 31, 30, 31, 30}, {8, 20, 31, 16, 31, 16}, {4, 29, 29, 28, 31, 28},
+  };
+  for (const Case &c : cases) {
+    core.SetBytesPerUnit(c.unit);
+    core.SelectRange(c.a, c.b);
+    EXPECT_EQ(core.SelStart(), c.start) << c.unit << ":" << c.a << "-" << c.b;
+    EXPECT_EQ(core.SelEnd(), c.end) << c.unit << ":" << c.a << "-" << c.b;
+    EXPECT_EQ(core.SelAnchor(), c.anchor) << c.unit << ":" << c.a << "-" << c.b;
+  }
+  // A unit change drops a selection that is not a whole number of units.
+  core.SetBytesPerUnit(1);
+  core.SelectRange(1, 3);
+  core.SetBytesPerUnit(2);
+  EXPECT_FALSE(core.HasSelection());
+}
+
+TEST_F(Edits, SelectionChangesAreReportedOncePerBurst) {
+  int events = 0;
+  core.DeliverSelectionChanged(); // what the load left pending
+  core.OnSelectionChanged = [&] { ++events; };
+  const int posts = view.posts;
+  Select(core, 1, 5);
+  core.InsertData(Seq(2).data(), 2, 0);
+  EXPECT_EQ(view.posts, posts + 1);
+  core.DeliverSelectionChanged();
+  EXPECT_EQ(events, 1);
+  core.SetLoadingFromForm(true);
+  core.SelectRange(1, 2);
+  core.SetLoadingFromForm(false);
+  EXPECT_EQ(view.posts, posts + 1);
+}
+
+// ---------------------------------------------------------------- bookmarks
+
+TEST_F(Edits, BookmarksToggleJumpAndClearPastTheData) {
+  int notes = 0;
+  core.OnBookmarkChanged = [&] { ++notes; };
+  ExpectError([&] { core.SetBookmark(10, 0, false); }, QStringLiteral("Invalid bookmark index"));
+  core.SetBookmark(3, 12, true);
+  EXPECT_EQ(core.Bookmark(3), (THexBookmark{12, true}));
+  core.SetBookmark(3, 12, true); // the same again: cleared
+  EXPECT_EQ(core.Bookmark(3).Position, -1);
+  core.SetBookmark(3, 12, false);
+  EXPECT_EQ(notes, 3);
+  EXPECT_FALSE(core.GotoBookmark(4));
+  Select(core, 0, 3);
+  EXPECT_TRUE(core.GotoBookmark(3));
+  EXPECT_FALSE(core.HasSelection());
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(12, false));
+
+  core.SetBookmark(5, 32, true);
+  EXPECT_FALSE(core.GotoBookmark(5)); // past the data: cleared
+  EXPECT_EQ(core.Bookmark(5).Position, -1);
+  core.SetInsertMode(true);
+  core.SetBookmark(5, 32, true);
+  EXPECT_TRUE(core.GotoBookmark(5)); // the append position in insert mode
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(32, true));
+}
+
+// ---------------------------------------------------------------- cells and layout
+
+TEST(Cells, CellArithmeticTable) {
+  THexEditorCore core;
+  // BPR 16: hex columns 2..33, gap 34, characters 35..50.
+  struct Case {
+    int col, row;
+    qint32 position;
+    bool charField;
+  };
+  const Case cases[] = {
+      {2, 2, 0, false},  {3, 2, 0, false},  {33, 2, 15, false}, {4, 3, 17, false},
+      {35, 2, 0, true},  {50, 4, 47, true}, {34, 2, 16, false}, {0, 2, 0, false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(core.CellToPosition(c.col, c.row), c.position) << c.col << "," << c.row;
+    EXPECT_EQ(core.PositionInCharField(), c.charField) << c.col;
+  }
+  EXPECT_EQ(core.PositionToCell(17, false), (THexCell{4, 3}));
+  EXPECT_EQ(core.PositionToCell(47, true), (THexCell{50, 4}));
+  EXPECT_EQ(core.PositionToCell(-1, true), (THexCell{2, 2}));
+  EXPECT_EQ(core.OtherFieldColumn(5), 36);
+  EXPECT_EQ(core.OtherFieldColumn(36), 4);
+  EXPECT_EQ(core.RowOfPosition(47), 4);
+  EXPECT_EQ(core.ColCount(), 51);
+
+  core.AppendData(Seq(16).data(), 16);
+  core.SetUnicodeChars(true); // two bytes per character cell
+  EXPECT_EQ(core.ColCount(), 2 * 16 + 8 + 3);
+  EXPECT_EQ(core.BytesPerUnit(), 2);
+  EXPECT_EQ(core.CellToPosition(36, 2), 2);
+  EXPECT_EQ(core.PositionToCell(5, true), (THexCell{37, 2}));
+  EXPECT_EQ(core.OtherFieldColumn(9), 36); // byte 3 is in character 1
+  EXPECT_EQ(core.OtherFieldColumn(37), 10);
+}
+
+TEST(Cells, RowCountHasARowForTheAppendPosition) {
+  THexEditorCore core;
+  EXPECT_EQ(core.RowCount(), 3);
+  core.AppendData(Seq(16).data(), 16);
+  EXPECT_EQ(core.RowCount(), 3);
+  core.SetInsertMode(true);
+  EXPECT_EQ(core.RowCount(), 4);
+  core.SetReadOnlyView(true); // insert mode is no longer possible
+  EXPECT_EQ(core.RowCount(), 3);
+  core.SetReadOnlyView(false);
+  core.AppendData(Seq(1).data(), 1);
+  EXPECT_EQ(core.RowCount(), 4);
+}
+
+TEST(Layout, PropertyValidationTexts) {
+  THexEditorCore core;
+  for (int bad : {0, 257})
+    ExpectError([&] { core.SetBytesPerRow(bad); }, QStringLiteral("Invalid bytes per line argument"));
+  for (int bad : {0, 257})
+    ExpectError([&] { core.SetBytesPerColumn(bad); }, QStringLiteral("Invalid bytes per column argument"));
+  for (int bad : {0, 3, 16})
+    ExpectError([&] { core.SetBytesPerUnit(bad); },
+                QStringLiteral("Invalid bytes per unit value %1, allowed: 1,2,4,8").arg(bad));
+  EXPECT_EQ(core.BytesPerRow(), 16);
+  EXPECT_EQ(core.BytesPerUnit(), 1);
+
+  core.SetTranslation(THexTranslationKind::tkDos8);
+  core.SetUnicodeChars(true);
+  EXPECT_EQ(core.Translation(), THexTranslationKind::tkAsIs);
+  ExpectError([&] { core.SetBytesPerRow(15); }, QStringLiteral("Invalid bytes per line argument"));
+  ExpectError([&] { core.SetBytesPerColumn(3); }, QStringLiteral("Invalid bytes per column argument"));
+  ExpectError([&] { core.SetBytesPerUnit(4); }, QStringLiteral("BytesPerUnit must be set to 2 in unicode mode"));
+  ExpectError([&] { core.SetTranslation(THexTranslationKind::tkDos8); },
+              QStringLiteral("Translations cannot be used in unicode mode"));
+  core.SetUnicodeChars(false);
+  EXPECT_EQ(core.BytesPerUnit(), 1);
+
+  core.AppendData(Seq(3).data(), 3);
+  ExpectError([&] { core.SetUnicodeChars(true); }, QStringLiteral("Cannot use unicode mode with odd-sized files"));
+  core.SetBytesPerRow(15);
+  ExpectError([&] { core.SetUnicodeChars(true); }, QStringLiteral("Invalid bytes per line argument"));
+  EXPECT_FALSE(core.UnicodeChars());
+
+  core.SetAutoBytesPerRow(true); // the width decides: other sets are ignored
+  EXPECT_NO_THROW(core.SetBytesPerRow(0));
+  EXPECT_EQ(core.BytesPerRow(), 15);
+}
+
+TEST(Layout, BytesPerRowKeepsCaretFieldDigitAndSelection) {
+  TCore core;
+  Load(core, Seq(100));
+  core.MoveCurrentCell(THexCell{2 * 5 + 3, 4}); // second digit of byte 37
+  core.SelectRange(40, 30);
+  core.SetBytesPerRow(8);
+  EXPECT_EQ(core.CurrentCell(), (THexCell{2 * 5 + 3, 6}));
+  EXPECT_EQ(core.SelStart(), 30);
+  EXPECT_EQ(core.SelEnd(), 40);
+  EXPECT_EQ(core.SelAnchor(), 40);
+  EXPECT_EQ(core.RowCount(), 2 + 13);
+  core.MoveCurrentCell(core.PositionToCell(99, true));
+  core.SetBytesPerRow(32);
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(99, true));
+}
+
+TEST(InsertModeRules, SwitchingOffLeavesTheAppendPosition) {
+  TCore core;
+  Load(core, Seq(16));
+  core.SetByteModified(3, true);
+  core.SetInsertMode(true);
+  core.MoveCurrentCell(core.PositionToCell(16, true));
+  core.SetByteModified(3, true);
+  core.SetInsertMode(false);
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(15, true));
+  EXPECT_EQ(core.RowCount(), 3);
+  EXPECT_EQ(core.ChangeMarks().Length(), 0);
+
+  core.SetInsertMode(true);
+  core.MoveCurrentCell(core.PositionToCell(16, false));
+  core.SetReadOnlyView(true);
+  EXPECT_FALSE(core.InsertMode());
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(15, false));
+  core.SetInsertMode(false); // refused: insert mode is impossible now
+  EXPECT_TRUE(core.InsertFlag());
+  core.SetReadOnlyView(false);
+  EXPECT_TRUE(core.InsertMode());
+  core.SetAllowInsertMode(false);
+  EXPECT_FALSE(core.InsertFlag());
+}
+
+TEST_F(Edits, TheViewIsAskedForWhatChanged) {
+  view = TRecordingView{};
+  core.InsertData(Seq(3).data(), 3, 0);
+  EXPECT_GT(view.repaints, 0);
+  EXPECT_GT(view.gridChanges, 0);
+  EXPECT_GT(view.cellMoves, 0);
+  EXPECT_EQ(view.layoutChanges, 0);
+  core.SetBytesPerRow(8);
+  core.SetBytesPerUnit(2);
+  core.SetBytesPerColumn(4);
+  EXPECT_EQ(view.layoutChanges, 3);
+  const int layouts = view.layoutChanges;
+  core.SetBytesPerColumn(4); // the same value: nothing
+  EXPECT_EQ(view.layoutChanges, layouts);
+  const int repaints = view.repaints, ranges = view.rangeRepaints;
+  core.SetByteAt(3, 9); // in place: only its row
+  core.WriteData(Seq(2).data(), 5, 2);
+  EXPECT_EQ(view.rangeRepaints, ranges + 2);
+  EXPECT_EQ(view.repaints, repaints);
+}
+
+TEST_F(Edits, ShrinkingToTheCaretPositionLeavesNoCaretPastTheData) {
+  core.SetCaretPosition(9, 0);
+  core.SetDataSize(9);
+  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(8, false));
+}
+
+TEST_F(Edits, LoadingDropsTheSelectionOfTheOldData) {
+  Select(core, 10, 20);
+  Load(core, Seq(5));
+  EXPECT_FALSE(core.HasSelection());
+  EXPECT_EQ(core.CurrentCell(), (THexCell{2, 2}));
+}
