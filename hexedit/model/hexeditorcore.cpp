@@ -385,6 +385,11 @@ void THexEditorCore::MoveCurrentCell(THexCell cell, bool scrollIntoView) {
   view_->CurrentCellChanged(scrollIntoView);
 }
 
+void THexEditorCore::AdoptCurrentCell(THexCell cell) noexcept {
+  currentCell_ = cell;
+  inCharField_ = IsCharColumn(cell.Col);
+}
+
 void THexEditorCore::BookmarkChanged() {
   if (OnBookmarkChanged)
     OnBookmarkChanged();

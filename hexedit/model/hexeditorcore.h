@@ -12,6 +12,8 @@
 #include "hexedit/model/changemarks.h"
 #include "hexedit/model/hexmemorystream.h"
 #include "hexedit/model/hextypes.h"
+#include "hexedit/model/search.h"
+#include "hexedit/model/translation.h"
 #include "hexedit/model/undostorage.h"
 
 #include <QString>
@@ -148,6 +150,28 @@ public:
   [[nodiscard]] bool UnicodeBigEndian() const noexcept { return unicodeBigEndian_; }
   void SetUnicodeBigEndian(bool value);
   [[nodiscard]] THexTranslationKind Translation() const noexcept { return translation_; }
+  // Character translation as it stands: kind, Unicode mode, nibble order,
+  // digit case and the masked characters.
+  [[nodiscard]] const THexTranslator &Translator() const;
+  [[nodiscard]] bool SwapNibbles() const noexcept { return translator_.SwapNibbles(); }
+  void SetSwapNibbles(bool value);
+  [[nodiscard]] bool HexLowerCase() const noexcept { return translator_.HexLowerCase(); }
+  void SetHexLowerCase(bool value);
+  [[nodiscard]] char MaskChar() const noexcept { return translator_.MaskChar(); }
+  void SetMaskChar(char value);
+  // Hex digits of a text as bytes, honouring SwapNibbles; other characters
+  // are skipped, an odd last digit is dropped.
+  [[nodiscard]] QByteArray HexTextToBytes(const QString &text) const;
+
+  // --- search ---
+  [[nodiscard]] bool FindProgress() const noexcept { return findProgress_; }
+  void SetFindProgress(bool value) noexcept { findProgress_ = value; }
+  // The bytes to look for: text in the display page (isText) or bytes, folded
+  // for ignoreCase, translated and widened as the data is shown.
+  [[nodiscard]] QByteArray PrepareSearchData(const QByteArray &text, bool ignoreCase, bool isText);
+  // First position >= start where count bytes of pattern match wholly inside
+  // [start, end]; -1 when none.
+  [[nodiscard]] qint32 Find(const void *pattern, qint32 count, qint32 start, qint32 end, bool ignoreCase);
   void SetTranslation(THexTranslationKind value);
 
   [[nodiscard]] int ColCount() const noexcept { return colCount_; }
@@ -246,6 +270,9 @@ public:
 protected:
   // Moves the current cell; SelectCell may refuse the move.
   void MoveCurrentCell(THexCell cell, bool scrollIntoView = true);
+  // Takes over a move the view has already made (and SelectCell allowed),
+  // without telling the view again.
+  void AdoptCurrentCell(THexCell cell) noexcept;
   // The grid's hook for moves of the current cell. This keeps the caret on
   // the data (or the append position in insert mode) and out of the gap
   // column; the widget adds selection and mouse handling.
@@ -316,4 +343,7 @@ private:
   int waitCursorDepth_ = 0;
   bool loadingFromForm_ = false;
   bool inSelectCell_ = false;
+  mutable THexTranslator translator_;
+  THexSearchTables searchTables_;
+  bool findProgress_ = false;
 };

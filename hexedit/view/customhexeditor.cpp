@@ -1,13 +1,14 @@
-// The hex editor control.
+// The hex editor control: construction, the view services the core calls,
+// and the grid layout.
 #include "hexedit/view/customhexeditor.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QScrollBar>
+#include "hexedit/model/hexlayout.h"
+#include "hexedit/view/hexpaint.h"
 
-TCustomHexEditor::TCustomHexEditor(QWidget *parent) : QAbstractScrollArea(parent) {
+#include <QEvent>
+#include <QGuiApplication>
+
+TCustomHexEditor::TCustomHexEditor(QWidget *parent) : THexGrid(parent) {
   SetViewServices(this);
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
@@ -16,9 +17,10 @@ TCustomHexEditor::TCustomHexEditor(QWidget *parent) : QAbstractScrollArea(parent
   setFrameShape(QFrame::Box);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
-  viewport()->setAutoFillBackground(true);
-  viewport()->setBackgroundRole(QPalette::Base);
+  SetFixedCols(2);
+  SetFixedRows(2);
   NewEmptyData(QStringLiteral("Untitled"));
+  UpdateLayout();
 }
 
 TCustomHexEditor::~TCustomHexEditor() {
@@ -27,25 +29,95 @@ TCustomHexEditor::~TCustomHexEditor() {
   SetViewServices(nullptr);
 }
 
+// ---------------------------------------------------------------- layout
+
+THexOffsetFormat::TUnitSources TCustomHexEditor::UnitSources() const {
+  // The used ruler unit is the unit size until the ruler gets its own.
+  return {BytesPerRow(), BytesPerColumn(), BytesPerUnit()};
+}
+
 void TCustomHexEditor::SetShowRuler(bool value) {
   if (value == showRuler_)
     return;
   showRuler_ = value;
-  GridSizeChanged();
+  UpdateLayout();
 }
 
-int TCustomHexEditor::CharWidth() const { return QFontMetrics(font()).horizontalAdvance(QLatin1Char('w')); }
+void TCustomHexEditor::SetOffsetFormat(const QString &format) {
+  if (format == offsetFormat_.Format())
+    return;
+  offsetFormat_.Parse(format, UnitSources());
+  UpdateLayout();
+}
 
-int TCustomHexEditor::RowHeight() const { return QFontMetrics(font()).height() + 2; }
+void TCustomHexEditor::UpdateLayout() {
+  const hexpaint::THexCharMetrics metrics = hexpaint::MeasureCharCell(font());
+  cw_ = metrics.CW;
+  ch_ = metrics.CH;
+  THexLayoutParams p;
+  p.CW = cw_;
+  p.CH = ch_;
+  p.BytesPerRow = BytesPerRow();
+  p.BytesPerColumn = BytesPerColumn();
+  p.RulerUnit = BytesPerUnit();
+  p.UnicodeChars = UnicodeChars();
+  p.ShowRuler = showRuler_;
+  offsetFormat_.BytesPerRowChanged(BytesPerRow());
+  offsetFormat_.BytesPerColumnChanged(BytesPerColumn());
+  offsetFormat_.RulerUnitChanged(BytesPerUnit());
+  const int characters =
+      offsetFormat_.GutterCharacters(hexlayout::LastRowPosition(RowCount(), BytesPerRow()), HexLowerCase());
+  const int gutter = hexlayout::GutterPixelWidth(-1, characters, cw_);
 
-void TCustomHexEditor::Repaint() { viewport()->update(); }
-
-void TCustomHexEditor::GridSizeChanged() {
-  UpdateScrollBars();
+  SetGridColCount(ColCount());
+  SetGridRowCount(RowCount());
+  SetDefaultRowHeight(hexlayout::DefaultRowHeight(p));
+  SetRowHeight(0, hexlayout::RulerRowHeight(p));
+  SetRowHeight(1, 0);
+  SetColWidths(hexlayout::ColumnWidths(p, gutter));
   viewport()->update();
 }
 
-void TCustomHexEditor::CurrentCellChanged(bool /*scrollIntoView*/) { viewport()->update(); }
+void TCustomHexEditor::changeEvent(QEvent *event) {
+  THexGrid::changeEvent(event);
+  if (event->type() == QEvent::FontChange)
+    UpdateLayout();
+}
+
+void TCustomHexEditor::resizeEvent(QResizeEvent *event) { THexGrid::resizeEvent(event); }
+
+// ---------------------------------------------------------------- current cell
+
+bool TCustomHexEditor::SelectCell(int col, int row) { return THexEditorCore::SelectCell(col, row); }
+
+void TCustomHexEditor::CurrentCellMoved() { AdoptCurrentCell(THexCell{Col(), Row()}); }
+
+// ---------------------------------------------------------------- view services
+
+void TCustomHexEditor::Repaint() { viewport()->update(); }
+
+void TCustomHexEditor::RepaintPositions(qint32 first, qint32 last) {
+  if (first > last || last < 0) {
+    viewport()->update();
+    return;
+  }
+  const int firstRow = RowOfPosition(std::max(first, 0));
+  const int lastRow = RowOfPosition(last);
+  if (lastRow - firstRow > VisibleRowCount() + 1) {
+    viewport()->update();
+    return;
+  }
+  for (int row = firstRow; row <= lastRow; ++row)
+    InvalidateRow(row);
+}
+
+void TCustomHexEditor::GridSizeChanged() { UpdateLayout(); }
+
+void TCustomHexEditor::CurrentCellChanged(bool scrollIntoView) {
+  const THexCell cell = CurrentCell();
+  if (cell.Col < GridColCount() && cell.Row < GridRowCount())
+    PlaceCurrent(cell.Col, cell.Row, true, scrollIntoView);
+}
 
 void TCustomHexEditor::PostSelectionChanged() {
   QMetaObject::invokeMethod(this, [this] { DeliverSelectionChanged(); }, Qt::QueuedConnection);
@@ -54,64 +126,3 @@ void TCustomHexEditor::PostSelectionChanged() {
 void TCustomHexEditor::ShowWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void TCustomHexEditor::RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-
-void TCustomHexEditor::resizeEvent(QResizeEvent *event) {
-  QAbstractScrollArea::resizeEvent(event);
-  UpdateScrollBars();
-}
-
-void TCustomHexEditor::changeEvent(QEvent *event) {
-  QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange)
-    GridSizeChanged();
-}
-
-void TCustomHexEditor::UpdateScrollBars() {
-  const int rulerRows = showRuler_ ? 1 : 0;
-  const int dataRows = RowCount() - 2;
-  const int visible = std::max(1, viewport()->height() / std::max(1, RowHeight()) - rulerRows);
-  verticalScrollBar()->setRange(0, std::max(0, dataRows - visible));
-  verticalScrollBar()->setPageStep(visible);
-  const int width = (12 + 4 * BytesPerRow()) * CharWidth();
-  horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
-  horizontalScrollBar()->setPageStep(viewport()->width());
-}
-
-void TCustomHexEditor::paintEvent(QPaintEvent *event) {
-  // Plain rows of offset, hex digits and characters; enough to see the data.
-  QPainter p(viewport());
-  p.fillRect(event->rect(), palette().base());
-  const int cw = CharWidth();
-  const int rh = RowHeight();
-  const int bpr = BytesPerRow();
-  const int top = verticalScrollBar()->value();
-  const int left = -horizontalScrollBar()->value();
-  const int gutter = 8 * cw;
-  int y = 0;
-  if (showRuler_) {
-    p.fillRect(QRect(0, 0, viewport()->width(), rh + 3), palette().button());
-    for (int k = 0; k < bpr; ++k)
-      p.drawText(QRect(left + gutter + k * 2 * cw, 0, 2 * cw, rh), Qt::AlignCenter,
-                 QString::number(k, 16).toUpper());
-    y = rh + 3;
-  }
-  const qint32 size = DataSize();
-  for (qint64 row = top; y < viewport()->height() && row * bpr < size; ++row, y += rh) {
-    const qint32 start = qint32(row * bpr);
-    const qint32 count = std::min<qint32>(bpr, size - start);
-    p.fillRect(QRect(0, y, gutter - cw / 2, rh), palette().button());
-    p.setPen(palette().text().color());
-    p.drawText(QRect(0, y, gutter - cw, rh), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("0x") + QString::number(start, 16).toUpper());
-    const std::uint8_t *bytes = DataPointer(start, count);
-    for (int k = 0; k < count; ++k) {
-      const int group = k / std::max(1, BytesPerColumn());
-      p.setPen(IsByteModified(start + k) ? QColor(Qt::darkRed) : group % 2 ? QColor(Qt::darkBlue) : QColor(Qt::blue));
-      p.drawText(QRect(left + gutter + k * 2 * cw, y, 2 * cw, rh), Qt::AlignVCenter,
-                 QStringLiteral("%1").arg(bytes[k], 2, 16, QLatin1Char('0')).toUpper());
-      const QChar c = bytes[k] >= 32 && bytes[k] < 127 ? QChar(bytes[k]) : QChar(u'.');
-      p.setPen(palette().text().color());
-      p.drawText(QRect(left + gutter + (2 * bpr + 1 + k) * cw, y, cw, rh), Qt::AlignVCenter, QString(c));
-    }
-  }
-}

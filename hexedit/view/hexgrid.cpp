@@ -285,6 +285,11 @@ bool THexGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show) {
     return false;
   if (!SelectCell(col, row))
     return false;
+  PlaceCurrent(col, row, moveAnchor, show);
+  return true;
+}
+
+void THexGrid::PlaceCurrent(int col, int row, bool moveAnchor, bool show) {
   const THexCell previous = current_;
   current_ = THexCell{col, row};
   if (moveAnchor)
@@ -295,8 +300,10 @@ bool THexGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show) {
     InvalidateCell(previous.Col, previous.Row);
     InvalidateCell(col, row);
   }
-  return true;
+  CurrentCellMoved();
 }
+
+void THexGrid::CurrentCellMoved() {}
 
 bool THexGrid::SelectCell(int /*col*/, int /*row*/) { return true; }
 

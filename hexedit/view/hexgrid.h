@@ -147,6 +147,10 @@ public:
 protected:
   // May refuse a move (false), also after moving elsewhere itself.
   virtual bool SelectCell(int col, int row);
+  // Moves the current cell without asking SelectCell (the owner has decided).
+  void PlaceCurrent(int col, int row, bool moveAnchor, bool show);
+  // The current cell has moved, by whatever route.
+  virtual void CurrentCellMoved();
   // The first visible scrolling row or column changed.
   virtual void TopLeftChanged();
   // Timer tick of the mouse selection; the default steps toward the cursor.

@@ -1,0 +1,61 @@
+// The core's character translation switches and its search.
+#include "hexedit/model/hexeditorcore.h"
+
+#include "hexedit/model/exceptions.h"
+
+const THexTranslator &THexEditorCore::Translator() const {
+  // The core keeps the layout-related switches itself (undo restores them
+  // directly); the translator follows them when asked.
+  translator_.SetUnicodeChars(false);
+  translator_.SetTranslation(translation_);
+  translator_.SetUnicodeChars(unicodeChars_);
+  translator_.SetUnicodeBigEndian(unicodeBigEndian_);
+  return translator_;
+}
+
+void THexEditorCore::SetSwapNibbles(bool value) {
+  if (translator_.SetSwapNibbles(value))
+    view_->Repaint();
+}
+
+void THexEditorCore::SetHexLowerCase(bool value) {
+  if (!translator_.SetHexLowerCase(value))
+    return;
+  // Offsets and ruler texts follow the digit case.
+  view_->LayoutChanged();
+  view_->Repaint();
+}
+
+void THexEditorCore::SetMaskChar(char value) {
+  if (translator_.SetMaskChar(value))
+    view_->Repaint();
+}
+
+QByteArray THexEditorCore::HexTextToBytes(const QString &text) const {
+  return ::HexTextToBytes(QStringView(text), translator_.SwapNibbles());
+}
+
+QByteArray THexEditorCore::PrepareSearchData(const QByteArray &text, bool ignoreCase, bool isText) {
+  return ::PrepareSearchData(Translator(), text, ignoreCase, isText, searchTables_);
+}
+
+qint32 THexEditorCore::Find(const void *pattern, qint32 count, qint32 start, qint32 end, bool ignoreCase) {
+  if (!HexFindWindowFits(DataSize(), count, start, end))
+    return -1;
+  ShowWaitCursor();
+  struct Restore {
+    THexEditorCore &core;
+    ~Restore() { core.RestoreCursor(); }
+  } restore{*this};
+  THexFindProgress progress;
+  if (findProgress_ && OnProgress)
+    progress = [this](int percent) {
+      // A handler's Cancel does not stop a search: the scan always finishes.
+      bool cancel = false;
+      OnProgress(THexProgressKind::pkFind, DocumentName(), std::uint8_t(percent), cancel);
+      return false;
+    };
+  const std::uint8_t *data = DataPointer(0, DataSize());
+  return HexFind({data, size_t(DataSize())}, {static_cast<const std::uint8_t *>(pattern), size_t(count)}, start, end,
+                 searchTables_.For(ignoreCase), progress);
+}
