@@ -14,7 +14,21 @@ TSink &Sink() {
   static TSink sink;
   return sink;
 }
+TSink &MessageSink() {
+  static TSink sink;
+  return sink;
+}
 } // namespace
+
+void SetMessageSink(TSink sink) { MessageSink() = std::move(sink); }
+
+void Inform(const QString &message) {
+  if (MessageSink()) {
+    MessageSink()(message);
+    return;
+  }
+  QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
 
 void SetSink(TSink sink) { Sink() = std::move(sink); }
 

@@ -16,6 +16,11 @@ using TSink = std::function<void(const QString &message)>;
 void SetSink(TSink sink);
 void Show(const QString &message);
 
+// A plain message for an expected condition ("No match found."), through
+// its own replaceable presenter.
+void SetMessageSink(TSink sink);
+void Inform(const QString &message);
+
 // Runs handler; an exception it raises is shown and swallowed. Returns
 // whether the handler finished without one.
 bool Guard(const std::function<void()> &handler);

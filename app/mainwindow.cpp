@@ -237,6 +237,10 @@ void TfmMain::CreateMenus() {
   heData->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(heData, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
+  acEditFindNext->setEnabled(false); // until a first find
+  connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
+  connect(acEditFindNext, &QAction::triggered, this, &TfmMain::acEditFindNextExecute);
+  connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
   connect(acFileSaveAs, &QAction::triggered, this, &TfmMain::acFileSaveAsExecute);
   connect(miLoadFrom, &QAction::triggered, this, &TfmMain::miLoadFromClick);
 

@@ -2,6 +2,7 @@
 // user command is one of its handlers.
 #pragma once
 
+#include "app/finddialogs.h"
 #include "app/module/attributes.h"
 #include "app/module/moduleformat.h"
 
@@ -39,6 +40,8 @@ public:
   // entry and is looked up here, never by its place in the list.
   module::TAttributeTable Attributes;
   QString DroppedPath;
+  TFindRec FindRec;
+  TReplaceRec ReplaceRec;
   // The file the module in ModuleImage came from; the title names it.
   QString ModuleFileName;
 
@@ -89,6 +92,9 @@ public:
   [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
 
 public Q_SLOTS:
+  void acEditFindExecute();
+  void acEditFindNextExecute();
+  void acEditReplaceExecute();
   void btOpenClick();
   void btOpen2Click();
   void btSaveClick();

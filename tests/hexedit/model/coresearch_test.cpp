@@ -1,0 +1,59 @@
+// The core's search: prepared patterns, the window, progress and cancel.
+#include "hexedit/model/hexeditorcore.h"
+#include "testutil.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Load(THexEditorCore &core, QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  core.LoadFromStream(buffer);
+}
+
+} // namespace
+
+TEST(CoreSearch, FindsPreparedPatternsInsideTheWindow) {
+  THexEditorCore core;
+  Load(core, QByteArray("..Hello..hello.."));
+  const QByteArray exact = core.PrepareSearchData("hello", false, true);
+  EXPECT_EQ(core.Find(exact.constData(), qint32(exact.size()), 0, core.DataSize() - 1, false), 9);
+  const QByteArray folded = core.PrepareSearchData("HELLO", true, true);
+  EXPECT_EQ(core.Find(folded.constData(), qint32(folded.size()), 0, core.DataSize() - 1, true), 2);
+  EXPECT_EQ(core.Find(folded.constData(), qint32(folded.size()), 3, core.DataSize() - 1, true), 9);
+  // The match must lie wholly inside [start, end].
+  EXPECT_EQ(core.Find(folded.constData(), qint32(folded.size()), 3, 12, true), -1);
+  EXPECT_EQ(core.WaitCursorDepth(), 0);
+}
+
+TEST(CoreSearch, ProgressIsReportedOnlyWhenAskedAndCancelDoesNotStopIt) {
+  THexEditorCore core;
+  QByteArray data = testutil::RandomBytes(1 << 20, 11);
+  const QByteArray needle("QZ\x01QZ\x02QZ");
+  data.replace(900000, needle.size(), needle);
+  Load(core, data);
+  int calls = 0;
+  core.OnProgress = [&](THexProgressKind kind, const QString &, std::uint8_t, bool &cancel) {
+    if (kind == THexProgressKind::pkFind)
+      ++calls;
+    cancel = true;
+  };
+  const QByteArray pattern = core.PrepareSearchData(needle, false, true);
+  const auto count = qint32(pattern.size());
+  EXPECT_EQ(core.Find(pattern.constData(), count, 0, core.DataSize() - 1, false), 900000);
+  EXPECT_EQ(calls, 0);
+  core.SetFindProgress(true);
+  EXPECT_EQ(core.Find(pattern.constData(), count, 0, core.DataSize() - 1, false), 900000);
+  // About 500 reports a pass; the match lies at 86 % of the data.
+  EXPECT_GT(calls, 350);
+  EXPECT_LT(calls, 520);
+}
+
+TEST(CoreSearch, HexTextHonoursSwapNibbles) {
+  THexEditorCore core;
+  EXPECT_EQ(core.HexTextToBytes(QStringLiteral("1a 2")), QByteArray("\x1a", 1));
+  core.SetSwapNibbles(true);
+  EXPECT_EQ(core.HexTextToBytes(QStringLiteral("1a")), QByteArray("\xa1", 1));
+}
