@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -141,9 +142,13 @@ void TfmMain::CreateAttributesPage() {
                               QStringLiteral("Worst"), QStringLiteral("Thresh"), QStringLiteral("RAW"),
                               QStringLiteral("Health"), QStringLiteral("Flags")});
   const int widths[] = {60, 0, 45, 45, 45, 150, 110, 102};
+  // Where Tahoma is missing the stand-in font is wider: a column is never
+  // narrower than its title.
+  const QFontMetrics titleMetrics(SmartList->header()->font());
   for (int c = 0; c < 8; ++c) {
     if (widths[c])
-      SmartList->setColumnWidth(c, widths[c]);
+      SmartList->setColumnWidth(
+          c, std::max(widths[c], titleMetrics.horizontalAdvance(SmartList->headerItem()->text(c)) + 12));
     if (c >= 2 && c <= 5)
       SmartList->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   }
