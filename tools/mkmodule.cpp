@@ -26,17 +26,17 @@ int main(int argc, char **argv) {
   if (parser.positionalArguments().size() != 1)
     parser.showHelp(2);
 
-  modulebuilder::TModuleSpec spec;
-  spec.Royl = !parser.isSet(older);
-  spec.DirectoryVersion = parser.value(dirVersion).toUShort();
-  spec.SectionVersion = parser.value(secVersion).toUShort();
-  spec.WithAttributeSection = !parser.isSet(noAttr);
+  modulebuilder::TModuleOptions options;
+  options.Royl = !parser.isSet(older);
+  options.DirectoryVersion = parser.value(dirVersion).toUShort();
+  options.SectionVersion = parser.value(secVersion).toUShort();
+  options.WithAttributeSection = !parser.isSet(noAttr);
   if (parser.isSet(count))
-    spec.EntryCount = parser.value(count).toUInt();
-  spec.TrailingBytes = parser.value(trailing).toInt();
-  spec.FixChecksum = !parser.isSet(badSum);
+    options.EntryCount = parser.value(count).toUInt();
+  options.TrailingBytes = parser.value(trailing).toInt();
+  options.FixChecksum = !parser.isSet(badSum);
 
-  const QByteArray image = modulebuilder::Build(spec).Image;
+  const QByteArray image = modulebuilder::Build(options).Image;
   QSaveFile file(parser.positionalArguments().constFirst());
   if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
     std::fprintf(stderr, "%s\n", qPrintable(file.errorString()));

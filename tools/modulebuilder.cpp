@@ -48,20 +48,20 @@ std::vector<TAttribute> RealisticAttributes() {
   };
 }
 
-TBuiltModule Build(const TModuleSpec &spec) {
+TBuiltModule Build(const TModuleOptions &options) {
   TBuiltModule out;
   QByteArray &b = out.Image;
-  const int w = spec.DirectoryVersion >= module::WideEntryVersion ? 4 : 2;
+  const int w = options.DirectoryVersion >= module::WideEntryVersion ? 4 : 2;
   // Section 10 sits at entry index 9; filler sections take the other entries
   // and absent ones (length 0) pad the directory up to it.
-  const int sectionCount = spec.WithAttributeSection
-                               ? std::max(spec.OtherSections, module::AttributeSectionIndex) + 1
-                               : spec.OtherSections;
+  const int sectionCount = options.WithAttributeSection
+                               ? std::max(options.OtherSections, module::AttributeSectionIndex) + 1
+                               : options.OtherSections;
 
   // Header: 24 bytes, then the directory (at 24 in both generations, the
   // newer one points at it through offset 6 anyway).
   b = QByteArray(24, '\0');
-  if (spec.Royl) {
+  if (options.Royl) {
     Put32(b, 0, module::RoylSignature);
     Put16(b, 4, 21); // module id
   } else {
@@ -69,14 +69,14 @@ TBuiltModule Build(const TModuleSpec &spec) {
     b[1] = 0x00;
   }
   out.DirectoryOffset = 24;
-  if (spec.Royl)
+  if (options.Royl)
     Put16(b, 6, out.DirectoryOffset);
 
   const int entries = sectionCount;
   const qint64 dirSize = 28 + w + qint64(entries) * 2 * w;
   b.append(QByteArray(dirSize, '\0'));
-  Put16(b, out.DirectoryOffset, spec.DirectoryVersion);
-  PutUInt(b, out.DirectoryOffset + 28, spec.EntryCount.value_or(std::uint32_t(entries)), w);
+  Put16(b, out.DirectoryOffset, options.DirectoryVersion);
+  PutUInt(b, out.DirectoryOffset + 28, options.EntryCount.value_or(std::uint32_t(entries)), w);
   Align(b, 16);
 
   auto addSection = [&](int index, const QByteArray &bytes) {
@@ -99,21 +99,21 @@ TBuiltModule Build(const TModuleSpec &spec) {
     Put16(filler, 0, 0x100 + i); // section version
     addSection(i, filler);
   };
-  const int fillers = std::min(spec.OtherSections, spec.WithAttributeSection ? module::AttributeSectionIndex : sectionCount);
+  const int fillers = std::min(options.OtherSections, options.WithAttributeSection ? module::AttributeSectionIndex : sectionCount);
   for (int i = 0; i < fillers; ++i)
     addFiller(i);
 
-  if (spec.WithAttributeSection) {
-    const auto &attrs = spec.Attributes;
-    const bool longLayout = spec.SectionVersion >= 1280;
+  if (options.WithAttributeSection) {
+    const auto &attrs = options.Attributes;
+    const bool longLayout = options.SectionVersion >= 1280;
     const int headerSize = longLayout ? 32 : 20;
-    const int tableLength = 2 + 12 * spec.TableEntries;
-    QByteArray section(headerSize + spec.TableGap + 2 * tableLength, '\0');
-    const int valueAt = headerSize + spec.TableGap;
+    const int tableLength = 2 + 12 * options.TableEntries;
+    QByteArray section(headerSize + options.TableGap + 2 * tableLength, '\0');
+    const int valueAt = headerSize + options.TableGap;
     const int threshAt = valueAt + tableLength;
-    const std::uint32_t valueLength = spec.ValueLengthField.value_or(tableLength);
-    const std::uint32_t threshLength = spec.ThresholdLengthField.value_or(tableLength);
-    Put16(section, 0, spec.SectionVersion);
+    const std::uint32_t valueLength = options.ValueLengthField.value_or(tableLength);
+    const std::uint32_t threshLength = options.ThresholdLengthField.value_or(tableLength);
+    Put16(section, 0, options.SectionVersion);
     if (longLayout) {
       Put32(section, 8, valueAt);
       Put32(section, 12, valueLength);
@@ -127,7 +127,7 @@ TBuiltModule Build(const TModuleSpec &spec) {
     }
     Put16(section, valueAt, 0x0010);   // table prefix
     Put16(section, threshAt, 0x0010);
-    for (int i = 0; i < int(attrs.size()) && i < spec.TableEntries; ++i) {
+    for (int i = 0; i < int(attrs.size()) && i < options.TableEntries; ++i) {
       const TAttribute &a = attrs[i];
       const int e = valueAt + 2 + 12 * i;
       section[e] = char(a.Id);
@@ -142,10 +142,10 @@ TBuiltModule Build(const TModuleSpec &spec) {
       section[t + 1] = char(a.Threshold);
     }
     addSection(module::AttributeSectionIndex, section);
-    if (spec.AttributeSectionLength) {
+    if (options.AttributeSectionLength) {
       const qint64 at = out.DirectoryOffset + 28 + w + qint64(module::AttributeSectionIndex) * 2 * w + w;
-      PutUInt(b, at, *spec.AttributeSectionLength, w);
-      out.SectionLengths[module::AttributeSectionIndex] = *spec.AttributeSectionLength;
+      PutUInt(b, at, *options.AttributeSectionLength, w);
+      out.SectionLengths[module::AttributeSectionIndex] = *options.AttributeSectionLength;
     }
     out.ValueTableOffset = out.SectionOffsets[module::AttributeSectionIndex] + valueAt;
     out.ThresholdTableOffset = out.SectionOffsets[module::AttributeSectionIndex] + threshAt;
@@ -154,8 +154,8 @@ TBuiltModule Build(const TModuleSpec &spec) {
   }
 
   Align(b, 16);
-  b.append(QByteArray(spec.TrailingBytes, '\x5A'));
-  if (spec.FixChecksum)
+  b.append(QByteArray(options.TrailingBytes, '\x5A'));
+  if (options.FixChecksum)
     module::UpdateChecksum(b, true);
   return out;
 }

@@ -21,7 +21,7 @@ struct TAttribute {
 
 [[nodiscard]] std::vector<TAttribute> RealisticAttributes();
 
-struct TModuleSpec {
+struct TModuleOptions {
   bool Royl = true;
   std::uint16_t DirectoryVersion = 1280; // 1280 and up: 4-byte entries
   std::uint16_t SectionVersion = 1280;   // 1280 and up: 32-byte section header
@@ -48,6 +48,6 @@ struct TBuiltModule {
   std::uint32_t ThresholdTableOffset = 0; // file offset of the threshold table
 };
 
-[[nodiscard]] TBuiltModule Build(const TModuleSpec &spec);
+[[nodiscard]] TBuiltModule Build(const TModuleOptions &options);
 
 } // namespace modulebuilder

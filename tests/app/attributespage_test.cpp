@@ -20,7 +20,7 @@
 
 using modulebuilder::Build;
 using modulebuilder::TAttribute;
-using modulebuilder::TModuleSpec;
+using modulebuilder::TModuleOptions;
 
 void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -78,8 +78,8 @@ protected:
     testutil::WriteFile(path, bytes);
     return path;
   }
-  modulebuilder::TBuiltModule Open(const TModuleSpec &spec, const char *name = "21.mod") {
-    auto built = Build(spec);
+  modulebuilder::TBuiltModule Open(const TModuleOptions &options, const char *name = "21.mod") {
+    auto built = Build(options);
     nextOpen = Write(name, built.Image);
     QTest::mouseClick(window.btOpen2, Qt::LeftButton);
     return built;
@@ -100,9 +100,9 @@ protected:
 } // namespace
 
 TEST_F(AttributesPage, OpenFillsTheListInHexAndTogglingShowsDecimal) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
   EXPECT_TRUE(window.btSave2->isEnabled());
@@ -137,9 +137,9 @@ TEST_F(AttributesPage, OpenFillsTheListInHexAndTogglingShowsDecimal) {
 }
 
 TEST_F(AttributesPage, FailingRowsAreRedWithATooltip) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  Open(options);
   ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(Row(1)->foreground(c).color(), QColor(Qt::red)) << c;
@@ -153,9 +153,9 @@ TEST_F(AttributesPage, FailingRowsAreRedWithATooltip) {
 }
 
 TEST_F(AttributesPage, CheckBoxFlipsOnlyTheHiddenBitOfItsOwnEntry) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
   QTreeWidgetItem *row = Row(1); // entry 2: an unused entry lies before it
   ASSERT_EQ(row->checkState(0), Qt::Checked);
@@ -184,18 +184,18 @@ TEST_F(AttributesPage, CheckBoxFlipsOnlyTheHiddenBitOfItsOwnEntry) {
 }
 
 TEST_F(AttributesPage, CheckMarksDoNotWriteWhileTheListIsNotBound) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   window.AttributesLoaded = 0;
   Row(0)->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(window.ModuleImage, built.Image);
 }
 
 TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   const qint64 record = RecordOf(built, 2);
 
   window.SmartList->setCurrentItem(Row(1));
@@ -230,9 +230,9 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
 }
 
 TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   window.heAtt->SetByteAt(0, 0x77); // no row selected
   EXPECT_EQ(window.ModuleImage, built.Image);
 
@@ -245,10 +245,10 @@ TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
 
 TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
   for (bool royl : {true, false}) {
-    TModuleSpec spec;
-    spec.Royl = royl;
-    spec.FixChecksum = false;
-    const auto built = Open(spec);
+    TModuleOptions options;
+    options.Royl = royl;
+    options.FixChecksum = false;
+    const auto built = Open(options);
     ASSERT_GE(window.SmartList->topLevelItemCount(), 3);
     // Edits on the hex page that were not saved there are dropped.
     window.heData->SetByteAt(300, 0xEE);
@@ -260,7 +260,7 @@ TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
     EXPECT_EQ(proposals.last(), QStringLiteral("21.mod"));
     const QByteArray saved = testutil::ReadFile(nextSave);
     EXPECT_TRUE(module::ChecksumIsRight(saved)) << royl;
-    EXPECT_EQ(FlagsAt(saved, RecordOf(built, 2)), spec.Attributes[2].Flags | 0x80) << royl;
+    EXPECT_EQ(FlagsAt(saved, RecordOf(built, 2)), options.Attributes[2].Flags | 0x80) << royl;
     EXPECT_EQ(saved[300], built.Image[300]);
     EXPECT_EQ(saved, window.ModuleImage);
     EXPECT_EQ(EditorBytes(*window.heData), saved); // the hex page shows what was saved
@@ -268,9 +268,9 @@ TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
 }
 
 TEST_F(AttributesPage, CancelledSaveChangesNothing) {
-  TModuleSpec spec;
-  spec.FixChecksum = false;
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.FixChecksum = false;
+  const auto built = Open(options);
   window.heData->SetByteAt(300, 0xEE);
   nextSave.clear();
   window.btSave2Click();
@@ -282,9 +282,9 @@ TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
   QClipboard *clipboard = QGuiApplication::clipboard();
   if (!clipboard)
     GTEST_SKIP() << "no clipboard on this platform";
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  Open(options);
   Row(1)->setCheckState(0, Qt::Unchecked);
   window.miCopy->trigger();
   EXPECT_EQ(clipboard->text(),
@@ -300,7 +300,7 @@ TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
   EXPECT_EQ(lines[3], QString());
 
   // An empty list empties the clipboard's text.
-  TModuleSpec none;
+  TModuleOptions none;
   none.WithAttributeSection = false;
   none.OtherSections = 9;
   Open(none, "none.mod");
@@ -310,12 +310,12 @@ TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
 }
 
 TEST_F(AttributesPage, SectionPastTheEndRefusesTheOpenAndKeepsThePreviousModule) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   const QList<QStringList> before = ListTexts(window.SmartList);
 
-  TModuleSpec broken;
+  TModuleOptions broken;
   broken.AttributeSectionLength = 0x100000;
   Open(broken, "broken.mod");
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
@@ -330,8 +330,8 @@ TEST_F(AttributesPage, SectionPastTheEndRefusesTheOpenAndKeepsThePreviousModule)
 }
 
 TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
-  Open(TModuleSpec{});
-  TModuleSpec broken;
+  Open(TModuleOptions{});
+  TModuleOptions broken;
   broken.AttributeSectionLength = 0x100000;
   nextOpen = Write("broken.bin", Build(broken).Image);
   window.miLoadFrom->trigger();
@@ -346,7 +346,7 @@ TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
 }
 
 TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
-  TModuleSpec shortSection;
+  TModuleOptions shortSection;
   shortSection.AttributeSectionLength = 31;
   Open(shortSection);
   EXPECT_TRUE(errors.isEmpty());
@@ -355,9 +355,9 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
   EXPECT_EQ(window.AttributesLoaded, 0);
   EXPECT_FALSE(window.btSave2->isEnabled()); // keeps its state
 
-  Open(TModuleSpec{}, "good.mod");
+  Open(TModuleOptions{}, "good.mod");
   EXPECT_TRUE(window.btSave2->isEnabled());
-  TModuleSpec absent;
+  TModuleOptions absent;
   absent.WithAttributeSection = false;
   absent.OtherSections = 9;
   absent.DirectoryVersion = 0x100;
@@ -370,10 +370,10 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
 }
 
 TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
-  TModuleSpec spec;
-  spec.OtherSections = 9; // section 10 comes last
-  spec.Attributes = GappedAttributes();
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.OtherSections = 9; // section 10 comes last
+  options.Attributes = GappedAttributes();
+  const auto built = Build(options);
   const qint64 record = RecordOf(built, 3);
   const qint64 sectionLengthAt = built.DirectoryOffset + 28 + 4 + 9 * 8 + 4;
   for (int kept : {5, 2}) {
@@ -401,9 +401,9 @@ TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
 }
 
 TEST_F(AttributesPage, ClickSelectsARowAndSpaceTogglesItsCheckBox) {
-  TModuleSpec spec;
-  spec.Attributes = GappedAttributes();
-  const auto built = Open(spec);
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   TListView *list = window.SmartList;

@@ -18,7 +18,7 @@
 
 using modulebuilder::Build;
 using modulebuilder::TAttribute;
-using modulebuilder::TModuleSpec;
+using modulebuilder::TModuleOptions;
 
 namespace {
 
@@ -96,11 +96,11 @@ TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
   if (!QGuiApplication::clipboard())
     GTEST_SKIP() << "no clipboard on this platform";
   for (bool royl : {true, false}) {
-    TModuleSpec spec;
-    spec.Royl = royl;
-    spec.SectionVersion = royl ? 1280 : 0x100;
-    spec.Attributes = MixedAttributes();
-    const QString path = Write(royl ? "royl.mod" : "older.mod", Build(spec).Image);
+    TModuleOptions options;
+    options.Royl = royl;
+    options.SectionVersion = royl ? 1280 : 0x100;
+    options.Attributes = MixedAttributes();
+    const QString path = Write(royl ? "royl.mod" : "older.mod", Build(options).Image);
     for (bool decimal : {false, true}) {
       QStringList args{QStringLiteral("--export-attributes")};
       if (decimal)
@@ -109,7 +109,7 @@ TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
       EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
       EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
       const QString expected = WindowCopy(path, decimal);
-      EXPECT_EQ(expected.count(QLatin1Char('\n')), int(spec.Attributes.size()) - 1);
+      EXPECT_EQ(expected.count(QLatin1Char('\n')), int(options.Attributes.size()) - 1);
       EXPECT_EQ(run.Out, expected.toUtf8()) << royl << decimal;
       EXPECT_TRUE(run.Out.contains("HDA Temperature %\xC3\xB8" "C at WrCom")) << "UTF-8";
     }
@@ -117,16 +117,16 @@ TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
 }
 
 TEST_F(CommandLine, ExportAsJson) {
-  TModuleSpec spec;
-  spec.Attributes = MixedAttributes();
+  TModuleOptions options;
+  options.Attributes = MixedAttributes();
   const TRun run = Run({QStringLiteral("--export-attributes"), QStringLiteral("--json"),
-                        Write("21.mod", Build(spec).Image)});
+                        Write("21.mod", Build(options).Image)});
   ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(run.Out, &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out.toStdString();
   const QJsonArray rows = doc.object().value(QStringLiteral("attributes")).toArray();
-  ASSERT_EQ(rows.size(), int(spec.Attributes.size()) - 1);
+  ASSERT_EQ(rows.size(), int(options.Attributes.size()) - 1);
   const QJsonObject last = rows.last().toObject();
   EXPECT_EQ(last.value(QStringLiteral("id")).toInt(), 0xBE);
   EXPECT_EQ(last.value(QStringLiteral("name")).toString(), QStringLiteral("AirFlow Temperature (WDC)"));
@@ -142,7 +142,7 @@ TEST_F(CommandLine, ExportAsJson) {
 }
 
 TEST_F(CommandLine, UndecodableFilesFailWithNothingOnStandardOutput) {
-  TModuleSpec pastEnd;
+  TModuleOptions pastEnd;
   pastEnd.AttributeSectionLength = 0x100000;
   const std::pair<const char *, QByteArray> cases[] = {
       {"pastend.mod", Build(pastEnd).Image},
@@ -163,7 +163,7 @@ TEST_F(CommandLine, UndecodableFilesFailWithNothingOnStandardOutput) {
   EXPECT_TRUE(missing.Err.contains("missing.mod")) << missing.Err.toStdString();
 
   // No attribute section, or one shorter than its header: an empty list.
-  TModuleSpec shortSection;
+  TModuleOptions shortSection;
   shortSection.AttributeSectionLength = 12;
   const TRun empty = Run({QStringLiteral("--export-attributes"), Write("shortsection.mod", Build(shortSection).Image)});
   EXPECT_EQ(empty.Code, 0);
@@ -185,13 +185,13 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
       {"older-bad.mod", false, 0x100, false, "older STD checksum wrong\n", 1},
   };
   for (const Case &c : cases) {
-    TModuleSpec spec;
-    spec.Royl = c.royl;
-    spec.DirectoryVersion = c.directoryVersion;
-    spec.FixChecksum = c.fix;
+    TModuleOptions options;
+    options.Royl = c.royl;
+    options.DirectoryVersion = c.directoryVersion;
+    options.FixChecksum = c.fix;
     if (!c.fix)
-      spec.TrailingBytes = 5; // a non-zero sum once the checksum field is zero
-    const TRun run = Run({QStringLiteral("--check"), Write(c.name, Build(spec).Image)});
+      options.TrailingBytes = 5; // a non-zero sum once the checksum field is zero
+    const TRun run = Run({QStringLiteral("--check"), Write(c.name, Build(options).Image)});
     EXPECT_EQ(run.Code, c.code) << c.name;
     EXPECT_EQ(run.Out, QByteArray(c.line)) << c.name;
   }
@@ -203,11 +203,11 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
 
 TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
   for (bool royl : {true, false}) {
-    TModuleSpec spec;
-    spec.Royl = royl;
-    spec.FixChecksum = false;
-    spec.TrailingBytes = 3;
-    const QByteArray image = Build(spec).Image;
+    TModuleOptions options;
+    options.Royl = royl;
+    options.FixChecksum = false;
+    options.TrailingBytes = 3;
+    const QByteArray image = Build(options).Image;
     const QString in = Write("in.mod", image);
     const QString out = dir.filePath(QStringLiteral("out.mod"));
     const TRun run = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("-o"), out});
@@ -225,7 +225,7 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
   }
 
   // A file the window could not open is not written.
-  TModuleSpec pastEnd;
+  TModuleOptions pastEnd;
   pastEnd.AttributeSectionLength = 0x100000;
   const QString out = dir.filePath(QStringLiteral("never.mod"));
   const TRun refused =
@@ -233,7 +233,7 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
   EXPECT_EQ(refused.Code, 1);
   EXPECT_TRUE(refused.Err.contains("Stream read error")) << refused.Err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out));
-  const TRun cannotWrite = Run({QStringLiteral("--fix-checksum"), Write("ok.mod", Build(TModuleSpec{}).Image),
+  const TRun cannotWrite = Run({QStringLiteral("--fix-checksum"), Write("ok.mod", Build(TModuleOptions{}).Image),
                                 QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/out.mod"))});
   EXPECT_EQ(cannotWrite.Code, 1);
   EXPECT_FALSE(cannotWrite.Err.isEmpty());
@@ -245,7 +245,7 @@ TEST_F(CommandLine, HelpAndWrongUsage) {
   for (const char *word : {"--export-attributes", "--decimal", "--json", "--check", "--fix-checksum", "-o"})
     EXPECT_TRUE(help.Out.contains(word)) << word;
 
-  const QString file = Write("21.mod", Build(TModuleSpec{}).Image);
+  const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
   const QStringList wrong[] = {
       {QStringLiteral("--export-attributes")},
       {QStringLiteral("--export-attributes"), file, file},

@@ -22,7 +22,7 @@
 #include <csignal>
 
 using modulebuilder::Build;
-using modulebuilder::TModuleSpec;
+using modulebuilder::TModuleOptions;
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
 }
 
 TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
-  const auto built = Build(TModuleSpec{});
+  const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(window.ModuleImage, built.Image);
@@ -105,7 +105,7 @@ TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
 }
 
 TEST_F(MainWindow, CancelledOpenChangesNothing) {
-  const auto built = Build(TModuleSpec{});
+  const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
   OpenByButton(QString());
   EXPECT_EQ(window.ModuleImage, built.Image);
@@ -114,14 +114,14 @@ TEST_F(MainWindow, CancelledOpenChangesNothing) {
 }
 
 TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
-  const auto built = Build(TModuleSpec{});
+  const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
   const module::TSectionTable table = window.SectionTable;
 
   QByteArray pastEnd(64, '\0');
   qToLittleEndian<quint32>(module::RoylSignature, pastEnd.data());
   qToLittleEndian<quint16>(0x4000, pastEnd.data() + 6);
-  TModuleSpec huge;
+  TModuleOptions huge;
   huge.EntryCount = 0x7FFFFFF0;
   huge.OtherSections = 1;
   huge.WithAttributeSection = false;
@@ -149,13 +149,13 @@ TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
 }
 
 TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
-  TModuleSpec olderSpec;
+  TModuleOptions olderSpec;
   olderSpec.Royl = false;
   olderSpec.DirectoryVersion = 1279;
   olderSpec.SectionVersion = 0xA5;
   const auto first = Build(olderSpec);
   const QString a = Write("first.mod", first.Image);
-  const QString b = Write("second.mod", Build(TModuleSpec{}).Image);
+  const QString b = Write("second.mod", Build(TModuleOptions{}).Image);
   window.WMDropFiles({a, b});
   EXPECT_EQ(window.ModuleImage, first.Image);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
@@ -179,9 +179,9 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
 
 TEST_F(MainWindow, SaveFromTheHexPageWritesAZeroSumModule) {
   for (bool royl : {true, false}) {
-    TModuleSpec spec;
-    spec.Royl = royl;
-    OpenByButton(Write("21.mod", Build(spec).Image));
+    TModuleOptions options;
+    options.Royl = royl;
+    OpenByButton(Write("21.mod", Build(options).Image));
     window.heData->SetByteAt(200, 0x5A); // any edit breaks the sum
     nextSave = dir.filePath(QStringLiteral("out.mod"));
     QTest::mouseClick(window.btSave, Qt::LeftButton);
@@ -198,9 +198,9 @@ TEST_F(MainWindow, SaveFromTheHexPageWritesAZeroSumModule) {
 }
 
 TEST_F(MainWindow, CancelledSaveStillUpdatesTheChecksumInTheImage) {
-  TModuleSpec spec;
-  spec.FixChecksum = false;
-  const QByteArray image = Build(spec).Image;
+  TModuleOptions options;
+  options.FixChecksum = false;
+  const QByteArray image = Build(options).Image;
   OpenByButton(Write("21.mod", image));
   ASSERT_FALSE(module::ChecksumIsRight(window.ModuleImage));
   nextSave.clear();
@@ -211,7 +211,7 @@ TEST_F(MainWindow, CancelledSaveStillUpdatesTheChecksumInTheImage) {
 }
 
 TEST_F(MainWindow, FailedWriteLeavesThePreviousFileIntact) {
-  OpenByButton(Write("21.mod", Build(TModuleSpec{}).Image));
+  OpenByButton(Write("21.mod", Build(TModuleOptions{}).Image));
   const QByteArray old = testutil::RandomBytes(100);
   nextSave = Write("target.mod", old);
   // The file size limit makes the write fail part-way, as a full disk would.
@@ -230,7 +230,7 @@ TEST_F(MainWindow, FailedWriteLeavesThePreviousFileIntact) {
 }
 
 TEST_F(MainWindow, SaveAsAndLoadFromMoveTheHexPageBytesOnly) {
-  const auto built = Build(TModuleSpec{});
+  const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
   nextSave = dir.filePath(QStringLiteral("section.bin"));
   window.acFileSaveAs->trigger();
@@ -252,8 +252,8 @@ TEST_F(MainWindow, SaveAsAndLoadFromMoveTheHexPageBytesOnly) {
 }
 
 TEST_F(MainWindow, LoadFromThenSaveMakesThatFileTheModule) {
-  OpenByButton(Write("21.mod", Build(TModuleSpec{}).Image));
-  TModuleSpec other;
+  OpenByButton(Write("21.mod", Build(TModuleOptions{}).Image));
+  TModuleOptions other;
   other.Royl = false;
   const QByteArray otherImage = Build(other).Image;
   nextOpen = Write("other.bin", otherImage);
@@ -267,7 +267,7 @@ TEST_F(MainWindow, LoadFromThenSaveMakesThatFileTheModule) {
 }
 
 TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
-  OpenByButton(Write("21.mod", Build(TModuleSpec{}).Image));
+  OpenByButton(Write("21.mod", Build(TModuleOptions{}).Image));
   nextOpen = Write("junk.bin", QByteArray("abc"));
   window.miLoadFrom->trigger();
   nextSave = dir.filePath(QStringLiteral("never.mod"));

@@ -12,7 +12,7 @@
 using namespace module;
 using modulebuilder::Build;
 using modulebuilder::TAttribute;
-using modulebuilder::TModuleSpec;
+using modulebuilder::TModuleOptions;
 
 // Readable failures for the texts under test.
 void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -156,19 +156,19 @@ class AttributeLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(AttributeLayout, DecodesEveryAttributeOfTheGeneratedTable) {
   const LayoutCase &c = GetParam();
-  TModuleSpec spec;
-  spec.Royl = c.royl;
-  spec.DirectoryVersion = c.directoryVersion;
-  spec.SectionVersion = c.sectionVersion;
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.Royl = c.royl;
+  options.DirectoryVersion = c.directoryVersion;
+  options.SectionVersion = c.sectionVersion;
+  const auto built = Build(options);
 
   const TAttributeTable t = Decode(built.Image);
   EXPECT_TRUE(t.Present);
   EXPECT_EQ(t.LongLayout, c.sectionVersion >= 1280);
   EXPECT_EQ(t.Label, Q(c.label));
-  ASSERT_EQ(t.Entries.size(), spec.Attributes.size());
-  for (size_t i = 0; i < spec.Attributes.size(); ++i) {
-    const TAttribute &a = spec.Attributes[i];
+  ASSERT_EQ(t.Entries.size(), options.Attributes.size());
+  for (size_t i = 0; i < options.Attributes.size(); ++i) {
+    const TAttribute &a = options.Attributes[i];
     const TAttributeEntry &e = t.Entries[i];
     EXPECT_EQ(e.Index, int(i));
     EXPECT_EQ(e.Id, a.Id);
@@ -191,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST(AttributeDecoding, UnusedEntryInTheMiddleLeavesNoRowAndKeepsPositions) {
-  TModuleSpec spec;
-  spec.Attributes = {{1, 0x0F, 200, 200, 0, 0, 51}, {0, 0, 0, 0, 0, 0, 99}, {5, 0x33, 198, 197, 37, 0, 140}};
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.Attributes = {{1, 0x0F, 200, 200, 0, 0, 51}, {0, 0, 0, 0, 0, 0, 99}, {5, 0x33, 198, 197, 37, 0, 140}};
+  const auto built = Build(options);
   const TAttributeTable t = Decode(built.Image);
   ASSERT_EQ(t.Entries.size(), 2u);
   EXPECT_EQ(t.Entries[1].Id, 5);
@@ -206,9 +206,9 @@ TEST(AttributeDecoding, UnusedEntryInTheMiddleLeavesNoRowAndKeepsPositions) {
 }
 
 TEST(AttributeDecoding, ThresholdsFollowPositionNotId) {
-  TModuleSpec spec;
-  spec.Attributes = {{1, 0x0F, 200, 200, 0, 0, 51}, {5, 0x33, 198, 198, 37, 0, 140}};
-  auto built = Build(spec);
+  TModuleOptions options;
+  options.Attributes = {{1, 0x0F, 200, 200, 0, 0, 51}, {5, 0x33, 198, 198, 37, 0, 140}};
+  auto built = Build(options);
   // The threshold table lists the IDs the other way round: positions win.
   built.Image[built.ThresholdTableOffset + 2] = char(5);
   built.Image[built.ThresholdTableOffset + 14] = char(1);
@@ -239,13 +239,13 @@ TEST(AttributeDecoding, TableLengthsCutShortOrBeyondTheBuffers) {
       {"short-layout lengths above 514", 0x100, 50, 0xFFFF, 600, 3, {51, 21, 140}},
   };
   for (const Case &c : cases) {
-    TModuleSpec spec;
-    spec.SectionVersion = c.sectionVersion;
-    spec.Attributes = attrs;
-    spec.TableEntries = c.tableEntries;
-    spec.ValueLengthField = c.valueLength;
-    spec.ThresholdLengthField = c.thresholdLength;
-    const TAttributeTable t = Decode(Build(spec).Image);
+    TModuleOptions options;
+    options.SectionVersion = c.sectionVersion;
+    options.Attributes = attrs;
+    options.TableEntries = c.tableEntries;
+    options.ValueLengthField = c.valueLength;
+    options.ThresholdLengthField = c.thresholdLength;
+    const TAttributeTable t = Decode(Build(options).Image);
     ASSERT_EQ(t.Entries.size(), c.rows) << c.name;
     for (size_t i = 0; i < c.rows; ++i)
       EXPECT_EQ(t.Entries[i].Threshold, c.thresholds[i]) << c.name << " row " << i;
@@ -253,14 +253,14 @@ TEST(AttributeDecoding, TableLengthsCutShortOrBeyondTheBuffers) {
 }
 
 TEST(AttributeDecoding, OnlyFortyTwoEntriesAreScannedAndLongTablesAreCutTo514Bytes) {
-  TModuleSpec spec;
-  spec.TableEntries = 45; // 542-byte tables
-  spec.Attributes.assign(45, TAttribute{});
-  spec.Attributes[0] = {1, 0x0F, 200, 200, 0, 0, 51};
-  spec.Attributes[41] = {9, 0x32, 83, 83, 12628, 0, 7};
-  spec.Attributes[42] = {12, 0x32, 100, 100, 1198, 0, 0}; // 43rd entry: never a row
-  spec.Attributes[43] = {0xAA, 0xAAAA, 0xAA, 0xAA, 0xAAAAAAAAAAAA, 0xAA, 0xAA};
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.TableEntries = 45; // 542-byte tables
+  options.Attributes.assign(45, TAttribute{});
+  options.Attributes[0] = {1, 0x0F, 200, 200, 0, 0, 51};
+  options.Attributes[41] = {9, 0x32, 83, 83, 12628, 0, 7};
+  options.Attributes[42] = {12, 0x32, 100, 100, 1198, 0, 0}; // 43rd entry: never a row
+  options.Attributes[43] = {0xAA, 0xAAAA, 0xAA, 0xAA, 0xAAAAAAAAAAAA, 0xAA, 0xAA};
+  const auto built = Build(options);
   const TAttributeTable t = Decode(built.Image);
   ASSERT_EQ(t.Entries.size(), 2u);
   EXPECT_EQ(t.Entries[1].Id, 9);
@@ -272,7 +272,7 @@ TEST(AttributeDecoding, OnlyFortyTwoEntriesAreScannedAndLongTablesAreCutTo514Byt
 }
 
 TEST(AttributeDecoding, AbsentShortAndOverlongSections) {
-  TModuleSpec absent;
+  TModuleOptions absent;
   absent.WithAttributeSection = false;
   absent.OtherSections = 9;
   absent.DirectoryVersion = 1279;
@@ -287,16 +287,16 @@ TEST(AttributeDecoding, AbsentShortAndOverlongSections) {
     std::uint32_t length;
   } shorts[] = {{0x100, 19}, {0x100, 1}, {1280, 31}, {1280, 20}};
   for (const Short &s : shorts) {
-    TModuleSpec spec;
-    spec.SectionVersion = s.sectionVersion;
-    spec.AttributeSectionLength = s.length;
-    const TAttributeTable t = Decode(Build(spec).Image);
+    TModuleOptions options;
+    options.SectionVersion = s.sectionVersion;
+    options.AttributeSectionLength = s.length;
+    const TAttributeTable t = Decode(Build(options).Image);
     EXPECT_FALSE(t.Present) << s.length;
     EXPECT_TRUE(t.Entries.empty()) << s.length;
     EXPECT_EQ(t.Label, Q("VESK2")) << s.length;
   }
   // Just long enough for the short header: decoded, though its tables lie outside.
-  TModuleSpec exact;
+  TModuleOptions exact;
   exact.SectionVersion = 0x100;
   exact.AttributeSectionLength = 20;
   const TAttributeTable headerOnly = Decode(Build(exact).Image);
@@ -306,9 +306,9 @@ TEST(AttributeDecoding, AbsentShortAndOverlongSections) {
 
   // Reaching past the end of the module: the copy fails.
   for (std::uint32_t length : {0x10000u, 0xFFFFFFFFu}) {
-    TModuleSpec spec;
-    spec.AttributeSectionLength = length;
-    const QByteArray image = Build(spec).Image;
+    TModuleOptions options;
+    options.AttributeSectionLength = length;
+    const QByteArray image = Build(options).Image;
     try {
       (void)Decode(image);
       ADD_FAILURE() << "no error for length " << length;
@@ -321,11 +321,11 @@ TEST(AttributeDecoding, AbsentShortAndOverlongSections) {
 TEST(AttributeDecoding, RecordOffsetsUseTheWholeLongTableOffset) {
   // A value table beyond 64 KiB into the section: its 16-bit low half would
   // address other bytes.
-  TModuleSpec spec;
-  spec.TableGap = 0x10000;
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.TableGap = 0x10000;
+  const auto built = Build(options);
   const TAttributeTable t = Decode(built.Image);
-  ASSERT_EQ(t.Entries.size(), spec.Attributes.size());
+  ASSERT_EQ(t.Entries.size(), options.Attributes.size());
   EXPECT_GT(t.ValueOffset, 0xFFFFu);
   for (const TAttributeEntry &e : t.Entries) {
     EXPECT_EQ(e.RecordOffset, built.ValueTableOffset + 2 + 12 * e.Index);
@@ -353,11 +353,11 @@ TEST(AttributeExport, FixedWidthLinesWithTheDegreeSignReplaced) {
 }
 
 TEST(AttributeExport, TableTextFollowsTheDisplayMode) {
-  TModuleSpec spec;
-  spec.Attributes = {{0xC2, 0x0022, 111, 97, (std::uint64_t(55) << 32) | (std::uint64_t(20) << 16) | 45, 0, 0},
+  TModuleOptions options;
+  options.Attributes = {{0xC2, 0x0022, 111, 97, (std::uint64_t(55) << 32) | (std::uint64_t(20) << 16) | 45, 0, 0},
                      {0, 0, 0, 0, 0, 0, 0},
                      {5, 0x0033, 198, 198, 37, 0, 140}};
-  const TAttributeTable t = Decode(Build(spec).Image);
+  const TAttributeTable t = Decode(Build(options).Image);
   EXPECT_EQ(ExportText(t, TDisplayMode::Hex),
             Q("  C2 HDA Temperature `C (Cur/Max/Min)           6F   61   00 0000370014002D ******     0022\n"
               "   5 Reallocated Sectors Count                  C6   C6   8C 00000000000025 ********** 0033\n"));
@@ -367,11 +367,11 @@ TEST(AttributeExport, TableTextFollowsTheDisplayMode) {
 }
 
 TEST(AttributeExport, JsonRowsCarryTheWholeNumbers) {
-  TModuleSpec spec;
-  spec.Attributes = {{0xC2, 0x01A2, 111, 97, (std::uint64_t(55) << 32) | (std::uint64_t(20) << 16) | 45, 0, 0},
+  TModuleOptions options;
+  options.Attributes = {{0xC2, 0x01A2, 111, 97, (std::uint64_t(55) << 32) | (std::uint64_t(20) << 16) | 45, 0, 0},
                      {0, 0, 0, 0, 0, 0, 0},
                      {4, 0x0032, 100, 100, 0xFFFFFFFFFFFF, 0xFF, 6}};
-  const QByteArray json = ExportJson(Decode(Build(spec).Image));
+  const QByteArray json = ExportJson(Decode(Build(options).Image));
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
@@ -398,7 +398,7 @@ TEST(AttributeExport, JsonRowsCarryTheWholeNumbers) {
   EXPECT_EQ(b.value(QStringLiteral("raw")).toObject().value(QStringLiteral("string")).toString(),
             Q("72057594037927935"));
 
-  TModuleSpec empty;
+  TModuleOptions empty;
   empty.WithAttributeSection = false;
   empty.OtherSections = 9;
   const QJsonDocument none = QJsonDocument::fromJson(ExportJson(Decode(Build(empty).Image)));

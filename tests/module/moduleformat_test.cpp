@@ -8,7 +8,7 @@
 
 using namespace module;
 using modulebuilder::Build;
-using modulebuilder::TModuleSpec;
+using modulebuilder::TModuleOptions;
 
 namespace {
 
@@ -40,10 +40,10 @@ class DirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
 
 TEST_P(DirectoryTest, ReadsEveryEntryOfTheGeneratedDirectory) {
   const DirectoryCase &c = GetParam();
-  TModuleSpec spec;
-  spec.Royl = c.royl;
-  spec.DirectoryVersion = c.version;
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.Royl = c.royl;
+  options.DirectoryVersion = c.version;
+  const auto built = Build(options);
 
   TSectionTable table;
   TDirectoryInfo info;
@@ -109,30 +109,30 @@ TEST(Directory, OlderGenerationIgnoresOffsetSixAndZeroExtendsNarrowEntries) {
 }
 
 TEST(Directory, CountZeroLeavesTheTableEmpty) {
-  TModuleSpec spec;
-  spec.EntryCount = 0;
+  TModuleOptions options;
+  options.EntryCount = 0;
   TSectionTable table;
   table.Offsets[3] = 7; // cleared by the reading
   TDirectoryInfo info;
-  ReadSectionDirectory(Build(spec).Image, table, info);
+  ReadSectionDirectory(Build(options).Image, table, info);
   EXPECT_EQ(table, TSectionTable{});
 }
 
 TEST(Directory, NegativeWideCountReadsNoEntries) {
-  TModuleSpec spec;
-  spec.EntryCount = 0x80000000u;
+  TModuleOptions options;
+  options.EntryCount = 0x80000000u;
   TSectionTable table;
   TDirectoryInfo info;
-  ReadSectionDirectory(Build(spec).Image, table, info);
+  ReadSectionDirectory(Build(options).Image, table, info);
   EXPECT_EQ(table, TSectionTable{});
   EXPECT_EQ(info.EntriesRead, 0);
 }
 
 TEST(Directory, CountAboveOneHundredReadsTheFirstHundred) {
-  TModuleSpec spec;
-  spec.EntryCount = 5000;
-  spec.TrailingBytes = 800; // room for 100 wide entries behind the directory
-  const auto built = Build(spec);
+  TModuleOptions options;
+  options.EntryCount = 5000;
+  options.TrailingBytes = 800; // room for 100 wide entries behind the directory
+  const auto built = Build(options);
   TSectionTable table;
   TDirectoryInfo info;
   ReadSectionDirectory(built.Image, table, info);
@@ -142,11 +142,11 @@ TEST(Directory, CountAboveOneHundredReadsTheFirstHundred) {
 }
 
 TEST(Directory, HugeCountInAShortFileRaisesAndKeepsWhatWasRead) {
-  TModuleSpec spec;
-  spec.EntryCount = 100;
-  spec.OtherSections = 2;
-  spec.WithAttributeSection = false;
-  QByteArray image = Build(spec).Image;
+  TModuleOptions options;
+  options.EntryCount = 100;
+  options.OtherSections = 2;
+  options.WithAttributeSection = false;
+  QByteArray image = Build(options).Image;
   image.truncate(24 + 28 + 4 + 3 * 8 + 2); // three entries and a half
   TSectionTable table;
   TDirectoryInfo info;
@@ -178,10 +178,10 @@ TEST(Directory, TooShortImagesRaiseStreamReadError) {
 
 TEST(Checksum, RoylWordSumBecomesZeroWhateverTheFieldHeld) {
   for (int trailing : {0, 1, 2, 3}) {
-    TModuleSpec spec;
-    spec.FixChecksum = false;
-    spec.TrailingBytes = trailing;
-    QByteArray image = Build(spec).Image;
+    TModuleOptions options;
+    options.FixChecksum = false;
+    options.TrailingBytes = trailing;
+    QByteArray image = Build(options).Image;
     qToLittleEndian<quint32>(0xDEADBEEF, image.data() + 12);
     const QByteArray tail = image.right(trailing);
     UpdateChecksum(image, true);
@@ -192,9 +192,9 @@ TEST(Checksum, RoylWordSumBecomesZeroWhateverTheFieldHeld) {
 }
 
 TEST(Checksum, TrailingBytesDoNotEnterTheWordSum) {
-  TModuleSpec spec;
-  spec.TrailingBytes = 3;
-  QByteArray a = Build(spec).Image;
+  TModuleOptions options;
+  options.TrailingBytes = 3;
+  QByteArray a = Build(options).Image;
   QByteArray b = a;
   b[b.size() - 1] = char(0x77);
   UpdateChecksum(a, true);
@@ -203,9 +203,9 @@ TEST(Checksum, TrailingBytesDoNotEnterTheWordSum) {
 }
 
 TEST(Checksum, OlderByteSumBecomesZeroAndAGoodByteStays) {
-  TModuleSpec spec;
-  spec.Royl = false;
-  QByteArray image = Build(spec).Image;
+  TModuleOptions options;
+  options.Royl = false;
+  QByteArray image = Build(options).Image;
   ASSERT_EQ(ByteSum(image), 0);
   const char before = image[3];
   const QByteArray copy = image;
@@ -219,11 +219,11 @@ TEST(Checksum, OlderByteSumBecomesZeroAndAGoodByteStays) {
 }
 
 TEST(Checksum, FixFalseStoresZero) {
-  TModuleSpec roylSpec;
+  TModuleOptions roylSpec;
   QByteArray royl = Build(roylSpec).Image;
   UpdateChecksum(royl, false);
   EXPECT_EQ(qFromLittleEndian<quint32>(royl.constData() + 12), 0u);
-  TModuleSpec olderSpec;
+  TModuleOptions olderSpec;
   olderSpec.Royl = false;
   QByteArray older = Build(olderSpec).Image;
   UpdateChecksum(older, false);

@@ -127,7 +127,7 @@ TEST(TranslationTables, CustomPairIsSharedAndReplaceable) {
   EXPECT_EQ(t.DataByteToChar('A'), 'A');
 }
 
-// --------------------------------------------------------------- the spec'd cases
+// --------------------------------------------------------------- the documented cases
 
 TEST(Translation, CharactersShownAndTyped) {
   struct Case {
