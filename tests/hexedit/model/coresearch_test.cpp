@@ -1,19 +1,12 @@
 // The core's search: prepared patterns, the window, progress and cancel.
 #include "hexedit/model/hexeditorcore.h"
+#include "hexedit/model/coretestutil.h"
 #include "testutil.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
-namespace {
-
-void Load(THexEditorCore &core, QByteArray bytes) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  core.LoadFromStream(buffer);
-}
-
-} // namespace
+using coretest::Load;
 
 TEST(CoreSearch, FindsPreparedPatternsInsideTheWindow) {
   THexEditorCore core;

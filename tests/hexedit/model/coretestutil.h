@@ -36,11 +36,14 @@ inline std::vector<std::uint8_t> Bytes(const THexEditorCore &core) {
   return out;
 }
 
-inline void Load(THexEditorCore &core, const std::vector<std::uint8_t> &bytes) {
-  QByteArray raw(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-  QBuffer buffer(&raw);
+inline void Load(THexEditorCore &core, QByteArray bytes) {
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   core.LoadFromStream(buffer);
+}
+
+inline void Load(THexEditorCore &core, const std::vector<std::uint8_t> &bytes) {
+  Load(core, QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
 inline std::vector<std::uint8_t> Seq(int count, int first = 0) {

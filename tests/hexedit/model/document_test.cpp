@@ -1,6 +1,7 @@
 // The hex editor core's buffer and document operations, headless.
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
+#include "hexedit/model/coretestutil.h"
 #include "testutil.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using coretest::Load;
 using testutil::RandomBytes;
 
 namespace {
@@ -35,11 +37,6 @@ QByteArray Contents(const THexEditorCore &core) {
   return out;
 }
 
-void Load(THexEditorCore &core, QByteArray bytes) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  core.LoadFromStream(buffer);
-}
 
 } // namespace
 
