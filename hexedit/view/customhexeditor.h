@@ -177,6 +177,7 @@ private:
   bool paintedPositionSelected_ = false;
   // Glyphs of the control font by character; 0 = not looked up yet,
   // NoGlyph = drawn the slow way.
+  QFont glyphFont_;
   QRawFont rawFont_;
   std::vector<quint32> glyphs_;
   int ascent_ = 0;

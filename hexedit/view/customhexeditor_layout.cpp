@@ -117,9 +117,13 @@ void TCustomHexEditor::UpdateLayout() {
   const hexpaint::THexCharMetrics metrics = hexpaint::MeasureCharCell(font());
   cw_ = metrics.CW;
   ch_ = metrics.CH;
-  rawFont_ = QRawFont::fromFont(font());
-  glyphs_.assign(glyphs_.size(), 0);
-  ascent_ = QFontMetrics(font()).ascent();
+  if (!(glyphFont_ == font()) || !rawFont_.isValid()) {
+    // The glyph cache belongs to one font; most relayouts keep it.
+    glyphFont_ = font();
+    rawFont_ = QRawFont::fromFont(glyphFont_);
+    glyphs_.assign(glyphs_.size(), 0);
+    ascent_ = QFontMetrics(glyphFont_).ascent();
+  }
   // Units that follow the layout take its values unchecked.
   offsetFormat_.BytesPerRowChanged(BytesPerRow());
   offsetFormat_.BytesPerColumnChanged(BytesPerColumn());

@@ -460,9 +460,13 @@ void TCustomHexEditor::PaintBands(QPainter &painter, const TPaintContext &pc) {
 
 void TCustomHexEditor::SetCaretRect(const QRect &rect) {
   // A moved caret shows at once and starts its blink over.
+  const bool wasOff = !caretOn_;
   caretOn_ = true;
-  if (rect == caretRect_)
+  if (rect == caretRect_) {
+    if (wasOff)
+      viewport()->update(caretRect_);
     return;
+  }
   viewport()->update(caretRect_);
   caretRect_ = rect;
   viewport()->update(caretRect_);

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
@@ -344,6 +347,27 @@ TEST_F(EditorFocusTest, CaretIsDrawnInverted) {
   }
   editor.SetCaretRect(QRect());
   EXPECT_FALSE(Has(Render(), CharBoxOf(0x20), QColor(0, 0, 0)));
+}
+
+TEST_F(EditorFocusTest, CaretBlinks) {
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (flash <= 0)
+    GTEST_SKIP() << "the platform does not blink the cursor";
+  Load(QByteArray(512, ' '));
+  editor.SetCaretKind(THexCaretKind::ckFull);
+  const QRect box = CharBoxOf(0x20);
+  editor.SetCaretRect(QRect(box.topLeft(), QSize(editor.CW(), editor.CH() - 2)));
+  const QRect shape = editor.CaretShape().translated(box.topLeft());
+  const auto shown = [&] { return Share(Render(), shape, QColor(0, 0, 0)) == 1.0; };
+  ASSERT_TRUE(shown());
+  QElapsedTimer timer;
+  timer.start();
+  while (shown() && timer.elapsed() < 4 * flash)
+    QTest::qWait(20);
+  EXPECT_FALSE(shown()) << "the caret never went off";
+  while (!shown() && timer.elapsed() < 8 * flash)
+    QTest::qWait(20);
+  EXPECT_TRUE(shown()) << "the caret never came back";
 }
 
 TEST(EditorCaret, AutoShapeFollowsReadOnlyAndInsertMode) {
