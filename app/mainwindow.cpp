@@ -6,6 +6,7 @@
 #include "app/module/atomicfile.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
+#include "hexedit/view/hexcolors.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -80,10 +81,26 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
 TfmMain::~TfmMain() { FormDestroy(); }
 
 void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
+  editor->SetBytesPerRow(16);
   editor->SetBytesPerColumn(1);
+  editor->SetTranslation(THexTranslationKind::tkASCII);
+  editor->SetOffsetFormat(QStringLiteral("-!10:0x|"));
   editor->SetClipboardAsHexText(true);
   editor->SetBackupExtension(QStringLiteral(".bak"));
+  editor->SetFocusFrame(true);
+  editor->SetDrawGridLines(false);
   editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+  // The system colours (window, button face, shadow, highlight) are the
+  // set's defaults; the fixed ones are named here.
+  THexColors colors;
+  colors.SetChangedBackground(QColor(0xFF, 0xFF, 0xA8));
+  colors.SetChangedText(QColor(128, 0, 0));
+  colors.SetCursorFrame(QColor(0, 0, 128));
+  colors.SetOffset(QColor(0, 0, 0));
+  colors.SetOddColumn(QColor(0, 0, 255));
+  colors.SetEvenColumn(QColor(0, 0, 128));
+  colors.SetNonFocusCursorFrame(QColor(0, 255, 255));
+  editor->SetColors(&colors);
 }
 
 void TfmMain::CreateHexPage() {
@@ -159,6 +176,7 @@ void TfmMain::CreateAttributesPage() {
   heAtt = new THexEditorEx(splitter);
   heAtt->setObjectName(QStringLiteral("heAtt"));
   ConfigureHexEditor(heAtt);
+  heAtt->SetShowRuler(false);
   heAtt->setMinimumHeight(31);
   heAtt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   heAtt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,15 +1,19 @@
-// The hex editor control: construction, the view services the core calls,
-// and the grid layout.
+// The hex editor control: construction and the view services the core
+// calls. Layout: customhexeditor_layout.cpp; painting:
+// customhexeditor_paint.cpp.
 #include "hexedit/view/customhexeditor.h"
 
-#include "hexedit/model/hexlayout.h"
-#include "hexedit/view/hexpaint.h"
+#include "hexedit/view/hexcolors.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 
-TCustomHexEditor::TCustomHexEditor(QWidget *parent) : THexGrid(parent) {
+TCustomHexEditor::TCustomHexEditor(QWidget *parent) : THexGrid(parent), glyphs_(0x10000, 0) {
   SetViewServices(this);
+  colors_ = new THexColors(this);
+  connect(colors_, &THexColors::Changed, this, &TCustomHexEditor::ColorsChanged);
+  viewport()->setAutoFillBackground(true);
+  ColorsChanged();
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(11);
@@ -21,6 +25,7 @@ TCustomHexEditor::TCustomHexEditor(QWidget *parent) : THexGrid(parent) {
   SetFixedRows(2);
   NewEmptyData(QStringLiteral("Untitled"));
   UpdateLayout();
+  RebuildCaret();
 }
 
 TCustomHexEditor::~TCustomHexEditor() {
@@ -28,63 +33,6 @@ TCustomHexEditor::~TCustomHexEditor() {
     THexEditorCore::RestoreCursor();
   SetViewServices(nullptr);
 }
-
-// ---------------------------------------------------------------- layout
-
-THexOffsetFormat::TUnitSources TCustomHexEditor::UnitSources() const {
-  // The used ruler unit is the unit size until the ruler gets its own.
-  return {BytesPerRow(), BytesPerColumn(), BytesPerUnit()};
-}
-
-void TCustomHexEditor::SetShowRuler(bool value) {
-  if (value == showRuler_)
-    return;
-  showRuler_ = value;
-  UpdateLayout();
-}
-
-void TCustomHexEditor::SetOffsetFormat(const QString &format) {
-  if (format == offsetFormat_.Format())
-    return;
-  offsetFormat_.Parse(format, UnitSources());
-  UpdateLayout();
-}
-
-void TCustomHexEditor::UpdateLayout() {
-  const hexpaint::THexCharMetrics metrics = hexpaint::MeasureCharCell(font());
-  cw_ = metrics.CW;
-  ch_ = metrics.CH;
-  THexLayoutParams p;
-  p.CW = cw_;
-  p.CH = ch_;
-  p.BytesPerRow = BytesPerRow();
-  p.BytesPerColumn = BytesPerColumn();
-  p.RulerUnit = BytesPerUnit();
-  p.UnicodeChars = UnicodeChars();
-  p.ShowRuler = showRuler_;
-  offsetFormat_.BytesPerRowChanged(BytesPerRow());
-  offsetFormat_.BytesPerColumnChanged(BytesPerColumn());
-  offsetFormat_.RulerUnitChanged(BytesPerUnit());
-  const int characters =
-      offsetFormat_.GutterCharacters(hexlayout::LastRowPosition(RowCount(), BytesPerRow()), HexLowerCase());
-  const int gutter = hexlayout::GutterPixelWidth(-1, characters, cw_);
-
-  SetGridColCount(ColCount());
-  SetGridRowCount(RowCount());
-  SetDefaultRowHeight(hexlayout::DefaultRowHeight(p));
-  SetRowHeight(0, hexlayout::RulerRowHeight(p));
-  SetRowHeight(1, 0);
-  SetColWidths(hexlayout::ColumnWidths(p, gutter));
-  viewport()->update();
-}
-
-void TCustomHexEditor::changeEvent(QEvent *event) {
-  THexGrid::changeEvent(event);
-  if (event->type() == QEvent::FontChange)
-    UpdateLayout();
-}
-
-void TCustomHexEditor::resizeEvent(QResizeEvent *event) { THexGrid::resizeEvent(event); }
 
 // ---------------------------------------------------------------- current cell
 

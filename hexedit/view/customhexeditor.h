@@ -6,7 +6,21 @@
 
 #include "hexedit/model/hexeditorcore.h"
 #include "hexedit/model/offsetformat.h"
+#include "hexedit/view/bookmarkicons.h"
 #include "hexedit/view/hexgrid.h"
+
+#include <QBasicTimer>
+#include <QRawFont>
+#include <functional>
+#include <vector>
+
+class THexColors;
+struct THexLayoutParams;
+
+// OnDrawCell: the canvas, the grid cell, the text the handler may change,
+// the rectangle drawn in, and whether the default drawing follows.
+using THexDrawCellEvent =
+    std::function<void(QPainter &canvas, int col, int row, QString &text, const QRect &rect, bool &defaultDraw)>;
 
 class TCustomHexEditor : public THexGrid, public THexEditorCore, private THexViewServices {
   Q_OBJECT
@@ -19,11 +33,58 @@ public:
   void SetShowRuler(bool value);
   [[nodiscard]] const QString &OffsetFormat() const noexcept { return offsetFormat_.Format(); }
   void SetOffsetFormat(const QString &format);
-  [[nodiscard]] QString GetOffsetText(qint64 position) { return offsetFormat_.GetOffsetText(position, HexLowerCase()); }
-  // Recomputes character size, column widths, row heights and the gutter.
+  // The gutter text of a data position.
+  [[nodiscard]] virtual QString GetOffsetText(qint64 position);
+  // Recomputes character size, column widths, row heights, the gutter and
+  // the ruler texts.
   void UpdateLayout();
+  void UpdateGutterWidth();
+  void UpdateRulerText();
   [[nodiscard]] int CW() const noexcept { return cw_; }
   [[nodiscard]] int CH() const noexcept { return ch_; }
+  [[nodiscard]] int GutterWidth() const noexcept { return gutterWidth_; }
+  void SetGutterWidth(int value);
+  [[nodiscard]] int BytesPerBlock() const noexcept { return bytesPerBlock_; }
+  void SetBytesPerBlock(int value);
+  [[nodiscard]] bool SeparateBlocksInCharField() const noexcept { return separateBlocksInCharField_; }
+  void SetSeparateBlocksInCharField(bool value);
+  [[nodiscard]] int RulerBytesPerUnit() const noexcept { return rulerBytesPerUnit_; }
+  void SetRulerBytesPerUnit(int value);
+  // RulerBytesPerUnit, or BytesPerUnit while that is -1.
+  [[nodiscard]] int UsedRulerBytesPerUnit() const noexcept;
+  [[nodiscard]] int RulerNumberBase() const noexcept { return rulerNumberBase_; }
+  void SetRulerNumberBase(int value);
+  [[nodiscard]] const QString &HexRulerText() const noexcept { return hexRuler_; }
+  [[nodiscard]] const QString &CharRulerText() const noexcept { return charRuler_; }
+  // The offset text hook; setting it resizes the gutter.
+  [[nodiscard]] const THexGetOffsetTextEvent &OnGetOffsetText() const noexcept { return offsetFormat_.OnGetOffsetText; }
+  void SetOnGetOffsetText(THexGetOffsetTextEvent handler);
+  // True while the hook is asked for the widest text, to size the gutter.
+  [[nodiscard]] bool OffsetIsMaximal() const noexcept { return offsetFormat_.OffsetIsMaximal(); }
+  [[nodiscard]] const THexOffsetFormat &ParsedOffsetFormat() const noexcept { return offsetFormat_; }
+
+  // --- drawing properties ---
+  [[nodiscard]] THexColors *Colors() const noexcept { return colors_; }
+  // Copies the given set into the control's own.
+  void SetColors(const THexColors *value);
+  [[nodiscard]] bool FocusFrame() const noexcept { return focusFrame_; }
+  void SetFocusFrame(bool value);
+  [[nodiscard]] bool DrawGridLines() const noexcept { return drawGridLines_; }
+  void SetDrawGridLines(bool value);
+  [[nodiscard]] bool DrawGutter3D() const noexcept { return drawGutter3D_; }
+  void SetDrawGutter3D(bool value);
+  [[nodiscard]] bool HideSelection() const noexcept { return hideSelection_; }
+  void SetHideSelection(bool value);
+  [[nodiscard]] bool GraySelectionIfNotFocused() const noexcept { return graySelectionIfNotFocused_; }
+  void SetGraySelectionIfNotFocused(bool value);
+  [[nodiscard]] bool ShowPositionIfNotFocused() const noexcept { return showPositionIfNotFocused_; }
+  void SetShowPositionIfNotFocused(bool value);
+  [[nodiscard]] THexCaretKind CaretKind() const noexcept { return caretKind_; }
+  void SetCaretKind(THexCaretKind value);
+  [[nodiscard]] const QImage &BookmarkBitmap() const noexcept { return bookmarkIcons_.Bitmap(); }
+  // A null image brings back the built-in icons; other sizes than 200 x 10
+  // raise and keep the icons.
+  void SetBookmarkBitmap(const QImage &bitmap);
 
   // --- painting ---
   // The caret is drawn by the control: the keyboard code decides where it
@@ -32,6 +93,17 @@ public:
   void SetCaretRect(const QRect &rect);
   [[nodiscard]] const QRect &CaretRect() const noexcept { return caretRect_; }
   void RebuildCaret();
+  // The white part of the caret for the current CaretKind, relative to the
+  // caret rectangle's top-left corner.
+  [[nodiscard]] const QRect &CaretShape() const noexcept { return caretShape_; }
+
+  // State of the cell being drawn, valid during OnDrawCell: its data
+  // position (-1 for gutter, ruler and corner cells), its field and whether
+  // its byte is selected.
+  [[nodiscard]] qint32 PaintedPosition() const noexcept { return paintedPosition_; }
+  [[nodiscard]] bool PaintedPositionInHex() const noexcept { return paintedPositionInHex_; }
+  [[nodiscard]] bool PaintedPositionSelected() const noexcept { return paintedPositionSelected_; }
+  THexDrawCellEvent OnDrawCell;
 
   // --- keyboard and caret ---
 
@@ -39,6 +111,8 @@ public:
 
 protected:
   // --- painting (protected) ---
+  void ApplyAutoBytesPerRow() override;
+  void timerEvent(QTimerEvent *event) override;
 
   // --- keyboard and caret (protected) ---
 
@@ -64,9 +138,49 @@ private:
   void RestoreCursor() override;
 
   [[nodiscard]] THexOffsetFormat::TUnitSources UnitSources() const;
+  [[nodiscard]] THexLayoutParams LayoutParams() const;
 
   // --- painting state ---
+  struct TPaintContext;
+  void PaintTextCells(QPainter &painter, TPaintContext &pc);
+  void PaintDataRow(QPainter &painter, TPaintContext &pc, int row, int y, int height);
+  void PaintBands(QPainter &painter, const TPaintContext &pc);
+  // A text cell (corner, ruler, gutter) with its brush, text background and
+  // text colour; box is where the text goes.
+  void PaintTextCell(QPainter &painter, TPaintContext &pc, int col, int row, const QRect &cell, QString text,
+                     const QColor &brush, const QColor &textBackground, const QColor &textColor);
+  // Draws a character in its box now, or queues it for the row's glyph runs.
+  void PutChar(QPainter &painter, TPaintContext &pc, QChar ch, const QRect &box, const QColor &color);
+  void FlushChars(QPainter &painter, TPaintContext &pc);
+  // Draws one character the slow way: with its own clip, shrinking the font
+  // of a wide character in Unicode mode.
+  void DrawSingleChar(QPainter &painter, const QRect &box, QChar ch, const QColor &color);
+  [[nodiscard]] quint32 GlyphOf(QChar ch);
+  void ColorsChanged();
+  void RestartCaretBlink();
+
   QRect caretRect_;
+  QRect caretShape_;
+  bool caretOn_ = true;
+  QBasicTimer caretTimer_;
+  THexColors *colors_ = nullptr;
+  THexBookmarkIcons bookmarkIcons_;
+  bool focusFrame_ = true;
+  bool drawGridLines_ = false;
+  bool drawGutter3D_ = true;
+  bool hideSelection_ = false;
+  bool graySelectionIfNotFocused_ = false;
+  bool showPositionIfNotFocused_ = false;
+  THexCaretKind caretKind_ = THexCaretKind::ckAuto;
+  qint32 paintedPosition_ = -1;
+  bool paintedPositionInHex_ = false;
+  bool paintedPositionSelected_ = false;
+  // Glyphs of the control font by character; 0 = not looked up yet,
+  // NoGlyph = drawn the slow way.
+  QFont glyphFont_;
+  QRawFont rawFont_;
+  std::vector<quint32> glyphs_;
+  int ascent_ = 0;
 
   // --- keyboard state ---
 
@@ -77,4 +191,11 @@ private:
   bool showRuler_ = false;
   int cw_ = -1;
   int ch_ = -1;
+  int gutterWidth_ = -1;
+  int bytesPerBlock_ = -1;
+  bool separateBlocksInCharField_ = true;
+  int rulerBytesPerUnit_ = -1;
+  int rulerNumberBase_ = 16;
+  QString hexRuler_, charRuler_;
+  bool inAutoSizing_ = false;
 };
