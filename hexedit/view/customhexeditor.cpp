@@ -86,12 +86,6 @@ void TCustomHexEditor::changeEvent(QEvent *event) {
 
 void TCustomHexEditor::resizeEvent(QResizeEvent *event) { THexGrid::resizeEvent(event); }
 
-// ---------------------------------------------------------------- current cell
-
-bool TCustomHexEditor::SelectCell(int col, int row) { return THexEditorCore::SelectCell(col, row); }
-
-void TCustomHexEditor::CurrentCellMoved() { AdoptCurrentCell(THexCell{Col(), Row()}); }
-
 // ---------------------------------------------------------------- view services
 
 void TCustomHexEditor::Repaint() { viewport()->update(); }
