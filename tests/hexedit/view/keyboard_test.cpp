@@ -3,7 +3,7 @@
 // navigation and editing keys, bookmarks, Tab handling and the caret.
 #include "inputfixture.h"
 
-#include <QSignalSpy>
+#include <QInputMethodEvent>
 
 using namespace inputtest;
 
@@ -135,6 +135,16 @@ TEST_F(InputTest, UnicodeOverwriteMarksOnlyTheBytesThatDiffer) {
   EXPECT_TRUE(ed->IsByteModified(0));
   EXPECT_FALSE(ed->IsByteModified(1));
   EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
+}
+
+TEST_F(InputTest, InputMethodTextIsTypedLikeKeys) {
+  Load(Hex("001122"));
+  Put({1, P::First});
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("5e"));
+  QApplication::sendEvent(ed, &commit);
+  EXPECT_EQ(Bytes(), Hex("005E22"));
+  EXPECT_EQ(Caret(), (TCaret{2, P::First}));
 }
 
 TEST_F(InputTest, OverwriteStepsAreUndoneOneKeyAtATimeAndFireOneChangeEach) {
