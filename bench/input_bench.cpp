@@ -153,7 +153,6 @@ int main(int argc, char **argv) {
     std::printf("  (a keystroke caused no repaint: the figures do not include painting)\n");
   Target("overwrite-mode hex digit at 0 of 256 MiB, key event to repainted row", samples.overwrite,
          samples.overwriteKey, 2.0);
-  Target("insert-mode hex digit at 0 of 256 MiB, key event to repainted rows", samples.insert, samples.insertKey,
-         2.0);
+  Target("insert-mode hex digit at 0 of 256 MiB, key event to repainted rows", samples.insert, samples.insertKey, 2.0);
   return failed ? 1 : 0;
 }

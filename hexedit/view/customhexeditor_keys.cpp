@@ -37,8 +37,7 @@ int TableKey(const QKeyEvent &event) {
   if ((event.modifiers() & Qt::ControlModifier) && (key < Qt::Key_0 || key > Qt::Key_9)) {
     const quint32 scan = event.nativeScanCode();
     const QString platform = QGuiApplication::platformName();
-    if ((platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) && scan >= 10 &&
-        scan <= 19)
+    if ((platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) && scan >= 10 && scan <= 19)
       return scan == 19 ? Qt::Key_0 : Qt::Key_1 + int(scan - 10);
   }
   return key;
@@ -144,7 +143,8 @@ bool TCustomHexEditor::event(QEvent *event) {
   const bool result = THexGrid::event(event);
   if (event->type() == QEvent::Resize) {
     // Once more when the resize is complete and the layout has settled.
-    QMetaObject::invokeMethod(this, [this] { UpdateCaretPosition(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateCaretPosition(); }, Qt::QueuedConnection);
   } else if (event->type() == QEvent::FontChange) {
     UpdateCaretPosition();
   }

@@ -75,9 +75,7 @@ protected:
   }
   [[nodiscard]] std::pair<qint32, qint32> Selection() const { return {ed->SelStart(), ed->SelEnd()}; }
 
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(ed, Qt::Key(key), modifiers);
-  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(ed, Qt::Key(key), modifiers); }
   // A typed character the way the platform delivers it, also for
   // characters QTest cannot type.
   void Type(QChar c) {

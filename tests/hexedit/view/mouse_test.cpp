@@ -170,8 +170,8 @@ TEST_F(MouseTest, CursorShapes) {
   Hover(LeftHalf({0, 3}));
   EXPECT_EQ(View()->cursor().shape(), Qt::ArrowCursor);
   // With a modifier held it is the beam everywhere.
-  QMouseEvent move(QEvent::MouseMove, Left({18, P::Second}), View()->mapToGlobal(Left({18, P::Second})),
-                   Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+  QMouseEvent move(QEvent::MouseMove, Left({18, P::Second}), View()->mapToGlobal(Left({18, P::Second})), Qt::NoButton,
+                   Qt::NoButton, Qt::ControlModifier);
   QApplication::sendEvent(View(), &move);
   EXPECT_EQ(View()->cursor().shape(), Qt::IBeamCursor);
 }
