@@ -34,11 +34,6 @@ TCustomHexEditor::~TCustomHexEditor() {
   SetViewServices(nullptr);
 }
 
-// ---------------------------------------------------------------- current cell
-
-bool TCustomHexEditor::SelectCell(int col, int row) { return THexEditorCore::SelectCell(col, row); }
-
-void TCustomHexEditor::CurrentCellMoved() { AdoptCurrentCell(THexCell{Col(), Row()}); }
 
 // ---------------------------------------------------------------- view services
 

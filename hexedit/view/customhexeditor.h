@@ -106,8 +106,32 @@ public:
   THexDrawCellEvent OnDrawCell;
 
   // --- keyboard and caret ---
+  // Tab switches between the fields instead of moving the focus on.
+  [[nodiscard]] bool WantTabs() const noexcept { return wantTabs_; }
+  void SetWantTabs(bool value) noexcept { wantTabs_ = value; }
+  // Places the caret on the current cell, off-screen when it is scrolled away.
+  void UpdateCaretPosition();
+  void ApplyInsertMode(bool value) override;
+  // The key handler: key is a Qt::Key, shift the modifiers held. The
+  // extended control runs it before its own keys.
+  virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+  // A typed character: a display-page byte (below 256) or, for characters
+  // the page lacks and in Unicode mode, the UTF-16 code.
+  void KeyPress(char16_t key);
+
+  // May change the key (0 makes it do nothing) before it is handled.
+  std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown;
+  // May change the typed character before it is handled.
+  std::function<void(char16_t &key)> OnKeyPress;
+  THexNotifyEvent OnInvalidKey;
 
   // --- mouse ---
+  // Moves the caret to the last position and selects all data.
+  void SelectAll();
+  // Insert-mode snapping of a mouse point: a click on the right half of a
+  // cell means the gap after it. Returns the cell under the adjusted point.
+  THexCell AdjustMousePoint(QPoint &point) const;
+  THexNotifyEvent OnTopLeftChanged;
 
 protected:
   // --- painting (protected) ---
@@ -115,8 +139,25 @@ protected:
   void timerEvent(QTimerEvent *event) override;
 
   // --- keyboard and caret (protected) ---
+  void PlaceCaret(int x, int y, int col);
+  bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void inputMethodEvent(QInputMethodEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
   // --- mouse (protected) ---
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  virtual void MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick);
+  void TopLeftChanged() override;
+  void AutoScrollTimer() override;
+  bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
+  bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;
+  // A selection exists and the point lies on one of its bytes.
+  [[nodiscard]] bool IsOverSelection(QPoint point) const;
 
   // The grid's and the core's hook for moves of the current cell.
   bool SelectCell(int col, int row) override;
@@ -183,8 +224,23 @@ private:
   int ascent_ = 0;
 
   // --- keyboard state ---
+  // Small handlers of KeyDown, each answering whether the key was theirs.
+  bool KeyNavigation(int key, Qt::KeyboardModifiers shift);
+  bool KeyLeftRight(bool right);
+  bool KeyEditing(int key, Qt::KeyboardModifiers shift);
+  bool KeyBookmark(int key, Qt::KeyboardModifiers shift);
+  void TypeInCharField(char16_t key, qint32 p);
+  void TypeInHexField(char16_t key, qint32 p);
+  // Overwrites bytes at p with their undo step and change marks.
+  void ChangeByteInPlace(qint32 p, std::uint8_t value);
+  void ChangeUnitInPlace(qint32 p, const std::uint8_t (&bytes)[2]);
+  void MoveTo(THexCell cell) { FocusCell(cell.Col, cell.Row, true); }
+  bool wantTabs_ = true;
 
   // --- mouse state ---
+  bool selectCellBusy_ = false; // inside SelectCell's own redirection
+  bool pressOnSelection_ = false;
+  THexCell pressCell_;
 
   // --- layout state ---
   THexOffsetFormat offsetFormat_;

@@ -141,6 +141,7 @@ void TCustomHexEditor::UpdateLayout() {
   SetRowHeight(1, 0);
   SetColWidths(hexlayout::ColumnWidths(p, gutter));
   viewport()->update();
+  UpdateCaretPosition();
 }
 
 void TCustomHexEditor::ApplyAutoBytesPerRow() {

@@ -89,6 +89,7 @@ protected:
 };
 
 TEST_F(EditorPaintTest, HexDigitsAlternateByColumnGroupStartingBlue) {
+  editor.SetCaretPosition(100, 0); // the caret inverts its cell: keep it off the first row
   for (int perColumn : {1, 2, 4}) {
     editor.SetBytesPerColumn(perColumn);
     const QImage image = Render();

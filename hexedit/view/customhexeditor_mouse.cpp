@@ -1,0 +1,265 @@
+// Mouse input of the hex editor control and the selection it makes: which
+// cells the current cell may enter and how the selection grows as it moves,
+// presses, drags and releases, cursor shapes, automatic scrolling while
+// dragging, the wheel and select-all.
+#include "hexedit/view/customhexeditor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers KeyModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+qint32 FloorToUnit(qint32 value, qint32 unit) {
+  const qint32 rest = value % unit;
+  return rest < 0 ? value - rest - unit : value - rest;
+}
+
+bool ShiftDown() { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); }
+bool LeftButtonDown() { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }
+
+} // namespace
+
+// ---------------------------------------------------------------- current cell
+
+bool TCustomHexEditor::SelectCell(int col, int row) {
+  if (col < 2 || row < 2)
+    return false;
+  const auto placeCaret = [this](int c, int r) {
+    const QRect rect = CellRect(c, r);
+    if (rect.isEmpty())
+      SetCaretRect(QRect());
+    else
+      PlaceCaret(rect.x(), rect.y(), c);
+  };
+  if (DataSize() < 1) {
+    if (row != 2 || (col != 2 && col != FirstCharColumn()))
+      return false;
+    placeCaret(col, row);
+    return true;
+  }
+  if (!selectCellBusy_) {
+    // The redirections below move the current cell through here again.
+    selectCellBusy_ = true;
+    struct Restore {
+      bool &flag;
+      ~Restore() { flag = false; }
+    } restore{selectCellBusy_};
+    if (!ShiftDown() && !LeftButtonDown())
+      DropSelection(true);
+    const qint32 p = CellToPosition(col, row);
+    const bool secondDigit = !IsCharColumn(col) && (col - 2) % 2 == 1;
+    if (p >= DataSize() && !(InsertMode() && p == DataSize() && !secondDigit)) {
+      const THexCell last = PositionToCell(InsertMode() ? DataSize() : DataSize() - 1, PositionInCharField());
+      FocusCell(last.Col, last.Row, true);
+      return false;
+    }
+    if (col == GapColumn()) {
+      if (LeftButtonDown())
+        FocusCell(std::max(2, col - 1), row, true); // the row's last hex digit
+      return false;
+    }
+  }
+
+  const THexCell current = CurrentCell();
+  if (!(current == THexCell{col, row})) {
+    // The caret's row and column are marked in the gutter and the ruler.
+    InvalidateRow(current.Row);
+    InvalidateRow(row);
+    InvalidateRow(0);
+  }
+  if (IsSelecting()) {
+    const qint32 target = CellToPosition(col, row);
+    const qint32 from = PositionOfCell(current.Col, current.Row);
+    qint32 begin = SelectionBegin() == -1 ? from : SelectionBegin();
+    const qint32 unit = BytesPerUnit();
+    if (!InsertMode()) {
+      // The begin takes the end of its unit that the selection covers.
+      if (begin <= target)
+        begin = FloorToUnit(begin, unit);
+      else
+        begin = std::min(FloorToUnit(begin, unit) + unit - 1, DataSize() - 1);
+      SetSelectionBegin(begin);
+      SelectRange(begin, target);
+    } else {
+      // Positions are the gaps between bytes: the selection lies between them.
+      const qint32 t = FloorToUnit(target, unit);
+      begin = FloorToUnit(begin, unit);
+      if (t == begin) {
+        DropSelection(true);
+        SetSelectionBegin(t);
+        SetSelecting(true);
+      } else {
+        SetSelectionBegin(begin);
+        if (t < begin)
+          SelectRange(begin - unit, t);
+        else
+          SelectRange(begin, t - unit);
+      }
+    }
+  } else {
+    DropSelection(true);
+  }
+  placeCaret(col, row);
+  SelectionChanged();
+  return true;
+}
+
+void TCustomHexEditor::CurrentCellMoved() {
+  AdoptCurrentCell(THexCell{Col(), Row()});
+  UpdateCaretPosition();
+}
+
+void TCustomHexEditor::SelectAll() {
+  if (DataSize() < 1)
+    return;
+  const THexCell last = PositionToCell(InsertMode() ? DataSize() : DataSize() - 1, IsCharColumn(CurrentCell().Col));
+  FocusCell(last.Col, last.Row, true);
+  SelectRange(0, DataSize() - 1);
+}
+
+// ---------------------------------------------------------------- points
+
+THexCell TCustomHexEditor::AdjustMousePoint(QPoint &point) const {
+  THexCell cell = MouseCoord(point);
+  if (!InsertFlag() || cell.Col < 0 || cell.Row < 0)
+    return cell;
+  // Row 0 is fixed, so its rectangle gives a column's place whatever the
+  // vertical scrolling; an empty one means the column is scrolled away.
+  const auto column = [this](int col) { return CellRect(col, 0); };
+  const int half = CW() / 2;
+  const int lastColumn = ColCount() - 1;
+  QRect rect = column(cell.Col);
+  if (rect.width() <= 0)
+    return cell;
+  if (point.x() >= rect.x() + half && cell.Col != LastHexColumn() && cell.Col != lastColumn) {
+    point.setX(rect.x() + rect.width() + 1);
+    ++cell.Col;
+    rect = column(cell.Col);
+  }
+  if (rect.width() <= 0 || point.x() - rect.x() <= half)
+    return cell;
+  const int nextColumn = cell.Col == lastColumn ? FirstCharColumn() : cell.Col == LastHexColumn() ? 2 : -1;
+  const QRect next = nextColumn >= 0 ? column(nextColumn) : QRect();
+  if (next.width() > 0) {
+    point.setY(point.y() + DefaultRowHeight());
+    point.setX(next.x());
+    cell = THexCell{nextColumn, cell.Row + 1};
+  }
+  return cell;
+}
+
+bool TCustomHexEditor::IsOverSelection(QPoint point) const {
+  if (!HasSelection() || DataSize() < 1)
+    return false;
+  const THexCell cell = MouseCoord(point);
+  if (cell.Col < 2 || cell.Row < 2 || cell.Col == GapColumn())
+    return false;
+  const qint32 p = PositionOfCell(cell.Col, cell.Row);
+  return p < DataSize() && IsSelected(p);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void TCustomHexEditor::mousePressEvent(QMouseEvent *event) {
+  MouseDown(event->button(), event->position().toPoint(), false);
+}
+
+void TCustomHexEditor::mouseDoubleClickEvent(QMouseEvent *event) {
+  MouseDown(event->button(), event->position().toPoint(), true);
+}
+
+void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) {
+  SetSelecting(false);
+  pressOnSelection_ = false;
+  THexCell cell = MouseCoord(point);
+  if (button == Qt::LeftButton)
+    cell = AdjustMousePoint(point);
+  const bool overSelection = IsOverSelection(point);
+  if (overSelection || cell.Col < 2 || cell.Row < 2) {
+    // The selection stays for a possible drag; the fixed cells only focus.
+    if (focusPolicy() & Qt::ClickFocus)
+      setFocus(Qt::MouseFocusReason);
+  } else {
+    GridMouseDown(button, point);
+  }
+  if (button != Qt::LeftButton)
+    return;
+  if (overSelection) {
+    pressCell_ = cell;
+    pressOnSelection_ = true;
+  } else if (cell.Col > 1 && cell.Row > 1) {
+    DropSelection(true);
+    if (!doubleClick)
+      SetSelecting(true); // a drag extends the selection from here
+  }
+}
+
+void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
+  QPoint point = event->position().toPoint();
+  const QPoint raw = point;
+  THexCell cell = MouseCoord(point);
+  if (event->buttons() == Qt::LeftButton)
+    cell = AdjustMousePoint(point);
+  GridMouseMove(point);
+  if (pressOnSelection_ && !(cell == pressCell_))
+    pressOnSelection_ = false;
+
+  bool arrow = false;
+  if (event->buttons() == Qt::NoButton && (event->modifiers() & KeyModifiers) == Qt::NoModifier) {
+    const THexCell under = MouseCoord(raw);
+    arrow = IsOverSelection(raw) || (under.Col >= 0 && under.Col < 2) || (under.Row >= 0 && under.Row < 2);
+  }
+  const Qt::CursorShape shape = arrow ? Qt::ArrowCursor : Qt::IBeamCursor;
+  if (viewport()->cursor().shape() != shape)
+    viewport()->setCursor(shape);
+}
+
+void TCustomHexEditor::mouseReleaseEvent(QMouseEvent *event) {
+  QPoint point = event->position().toPoint();
+  const THexCell cell = AdjustMousePoint(point);
+  if (event->button() == Qt::LeftButton)
+    GridMouseUp(point);
+  if (pressOnSelection_) {
+    // A click on the selection without a drag cancels it.
+    pressOnSelection_ = false;
+    DropSelection(true);
+    FocusCell(cell.Col, cell.Row, true);
+  }
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void TCustomHexEditor::AutoScrollTimer() {
+  QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+  const THexCell cell = AdjustMousePoint(point);
+  if (cell.Col >= 0 && cell.Row >= 0)
+    AutoScrollStep(point);
+}
+
+bool TCustomHexEditor::DoMouseWheelDown(Qt::KeyboardModifiers modifiers) {
+  if (modifiers & KeyModifiers)
+    return THexGrid::DoMouseWheelDown(modifiers);
+  const int visible = VisibleRowCount();
+  SetTopRow(std::min(std::max(2, RowCount() - visible), TopRow() + visible - 1));
+  UpdateCaretPosition();
+  return true;
+}
+
+bool TCustomHexEditor::DoMouseWheelUp(Qt::KeyboardModifiers modifiers) {
+  if (modifiers & KeyModifiers)
+    return THexGrid::DoMouseWheelUp(modifiers);
+  SetTopRow(std::max(2, TopRow() - VisibleRowCount() + 1));
+  UpdateCaretPosition();
+  return true;
+}
+
+void TCustomHexEditor::TopLeftChanged() {
+  UpdateCaretPosition();
+  if (OnTopLeftChanged)
+    OnTopLeftChanged();
+}
