@@ -18,7 +18,16 @@ TDialogRunner &Runner() {
   return runner;
 }
 
-int Run(QDialog &dialog) { return Runner() ? Runner()(dialog) : dialog.exec(); }
+int Run(QDialog &dialog) {
+  if (Runner())
+    return Runner()(dialog);
+  const int result = dialog.exec();
+  // Give the window back its activation, so that its shortcuts (F3) work at
+  // once even where no window manager hands it back.
+  if (QWidget *owner = dialog.parentWidget())
+    owner->window()->activateWindow();
+  return result;
+}
 
 QFont DialogFont() {
   QFont font(QStringLiteral("MS Sans Serif"));

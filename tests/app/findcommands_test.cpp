@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,4 +170,51 @@ TEST_F(FindCommands, ShortcutsWorkFromTheAttributesPage) {
   AnswerFind({QStringLiteral("ll"), Qt::Checked});
   QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(Selection(), std::make_pair(2, 3));
+}
+
+TEST_F(FindCommands, MatchStaysSelectedInTheFocusedEditor) {
+  Load(QByteArray("..kv....kv.."));
+  window.show();
+  window.pgcMain->setCurrentWidget(window.tsHex);
+  QApplication::setActiveWindow(&window);
+  window.heData->setFocus();
+  AnswerFind({QStringLiteral("kv"), Qt::Checked});
+  QTest::keyClick(window.heData, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Selection(), std::make_pair(2, 3));
+  QTest::keyClick(window.heData, Qt::Key_F3);
+  EXPECT_EQ(Selection(), std::make_pair(8, 9));
+}
+
+TEST_F(FindCommands, ShortcutsAndMouseWorkRightAfterTheRealDialogCloses) {
+  Load(QByteArray("..kv....kv.."));
+  window.show();
+  window.pgcMain->setCurrentWidget(window.tsHex);
+  QApplication::setActiveWindow(&window);
+  window.heData->setFocus();
+  SetDialogRunner({}); // the dialog runs modally, as for a user
+  QTimer::singleShot(50, [] {
+    auto *dlg = qobject_cast<TdlgFind *>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->cbText->setCheckState(Qt::Checked);
+    QTest::keyClicks(dlg->edFind, QStringLiteral("kv"));
+    QTest::keyClick(dlg->edFind, Qt::Key_Return);
+  });
+  QTest::keyClick(window.heData, Qt::Key_F, Qt::ControlModifier);
+  QTest::qWait(50);
+  EXPECT_EQ(Selection(), std::make_pair(2, 3));
+  // The editor still answers the mouse and the keys afterwards.
+  const QRect cell = window.heData->CellRect(2 + 2 * 6, 2);
+  QTest::mouseClick(window.heData->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(window.heData->CaretPosition(), 6);
+  EXPECT_FALSE(window.heData->HasSelection());
+  EXPECT_TRUE(window.acEditFindNext->isEnabled());
+  int triggered = 0;
+  QObject::connect(window.acEditFindNext, &QAction::triggered, [&] { ++triggered; });
+  QTest::keyClick(window.heData, Qt::Key_F3);
+  EXPECT_EQ(triggered, 1);
+  EXPECT_EQ(window.heData->CaretPosition(), 9);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(window.FindRec.FindData, QByteArray("kv"));
+  EXPECT_EQ(Selection(), std::make_pair(8, 9));
 }
