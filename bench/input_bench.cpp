@@ -4,6 +4,7 @@
 // the one on the main window's "Hex" page. Each figure is printed as a
 // TARGET line; the key handling alone, without the repaint, is printed
 // beside it.
+#include "benchutil.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
@@ -19,19 +20,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr qint64 MiB = 1 << 20;
+using namespace benchutil;
 constexpr qint64 DataSize = 256 * MiB;
 constexpr int Keystrokes = 300;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Median(std::vector<double> v) {
-  if (v.empty())
-    return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Counts the paint events of the viewport, so a sample is known to include
 // the repaint.
@@ -125,8 +118,6 @@ void BM_TypeDigitInsert(benchmark::State &state) {
 
 BENCHMARK(BM_TypeDigitOverwrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeDigitInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-bool failed = false;
 
 void Target(const char *name, const std::vector<double> &v, const std::vector<double> &key, double bound) {
   const double median = Median(v);

@@ -2,6 +2,7 @@
 // start of a large buffer in insert mode, inserting a large block, and the
 // memory a loaded file costs. Each figure is printed as a TARGET line with
 // its ratio to a baseline measured in the same run.
+#include "benchutil.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <QBuffer>
@@ -21,20 +22,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr qint64 MiB = 1 << 20;
+using namespace benchutil;
 constexpr qint64 LoadSize = 256 * MiB;
 constexpr qint64 MidSize = 64 * MiB;
 constexpr int Keystrokes = 1000;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Median(std::vector<double> v) {
-  if (v.empty())
-    return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Samples collected by the cases, in milliseconds.
 struct TSamples {
@@ -182,16 +175,6 @@ qint64 ResidentBytes() {
     std::fclose(f);
   }
   return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
-bool failed = false;
-
-// One line per target: figure, ratio to the baseline, the bound and the verdict.
-void Target(const char *name, double figure, const char *unit, double baseline, const char *baselineName,
-            const std::string &bound, bool ok) {
-  failed = failed || !ok;
-  std::printf("TARGET %s: %.4g %s, %.3g x %s, target %s: %s\n", name, figure, unit,
-              baseline > 0 ? figure / baseline : 0.0, baselineName, bound.c_str(), ok ? "ok" : "MISS");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // data (the cost must not depend on the data size), the same after
 // scrolling to the end of 256 MiB, and the repaint of the one row a byte
 // change invalidates. Prints one TARGET line per figure.
+#include "benchutil.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
@@ -21,8 +22,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr qint64 MiB = 1 << 20;
+using namespace benchutil;
 const QSize Viewport(1600, 1000);
 
 std::map<std::string, std::vector<double>> samples; // ms per case
@@ -112,21 +112,6 @@ PAINT_BENCH(BM_full_repaint_256MiB_at_end);
 PAINT_BENCH(BM_full_repaint_256MiB_full_width);
 PAINT_BENCH(BM_one_row_repaint_256MiB);
 
-double Median(std::vector<double> v) {
-  if (v.empty())
-    return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-bool failed = false;
-
-void Target(const char *name, double figure, const char *unit, double baseline, const char *baselineName,
-            const char *bound, bool ok) {
-  failed = failed || !ok;
-  std::printf("TARGET %s: %.4g %s, %.3g x %s, target %s: %s\n", name, figure, unit,
-              baseline > 0 ? figure / baseline : 0.0, baselineName, bound, ok ? "ok" : "MISS");
-}
 
 } // namespace
 
