@@ -185,35 +185,29 @@ bool HasDisplayChar(Kind kind, std::uint8_t b) noexcept {
   return true;
 }
 
-const THexTable &DataToDisplayTable(Kind kind) {
+namespace {
+
+// The table pair of a table-driven kind; identity for the others.
+const TTablePair &TablePair(Kind kind) {
   switch (kind) {
   case Kind::tkMac:
-    return MacTables().toDisplay;
+    return MacTables();
   case Kind::tkBCD:
-    return EbcdicTables().toDisplay;
+    return EbcdicTables();
   case Kind::tkCustom:
-    return CustomTables().toDisplay;
+    return CustomTables();
   default:
     break;
   }
-  static const THexTable identity = Identity();
+  static const TTablePair identity{Identity(), Identity()};
   return identity;
 }
 
-const THexTable &DisplayToDataTable(Kind kind) {
-  switch (kind) {
-  case Kind::tkMac:
-    return MacTables().toData;
-  case Kind::tkBCD:
-    return EbcdicTables().toData;
-  case Kind::tkCustom:
-    return CustomTables().toData;
-  default:
-    break;
-  }
-  static const THexTable identity = Identity();
-  return identity;
-}
+} // namespace
+
+const THexTable &DataToDisplayTable(Kind kind) { return TablePair(kind).toDisplay; }
+
+const THexTable &DisplayToDataTable(Kind kind) { return TablePair(kind).toData; }
 
 void SetCustomTranslation(const THexTable &toDisplay, const THexTable &toData) { CustomTables() = {toDisplay, toData}; }
 

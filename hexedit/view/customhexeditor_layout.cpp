@@ -114,11 +114,12 @@ void TCustomHexEditor::UpdateGutterWidth() {
 }
 
 void TCustomHexEditor::UpdateLayout() {
-  const hexpaint::THexCharMetrics metrics = hexpaint::MeasureCharCell(font());
-  cw_ = metrics.CW;
-  ch_ = metrics.CH;
   if (!(glyphFont_ == font()) || !rawFont_.isValid()) {
-    // The glyph cache belongs to one font; most relayouts keep it.
+    // Character size and glyph cache belong to one font; most relayouts
+    // (every insert or delete ends in one) keep them.
+    const hexpaint::THexCharMetrics metrics = hexpaint::MeasureCharCell(font());
+    cw_ = metrics.CW;
+    ch_ = metrics.CH;
     glyphFont_ = font();
     rawFont_ = QRawFont::fromFont(glyphFont_);
     glyphs_.assign(glyphs_.size(), 0);
