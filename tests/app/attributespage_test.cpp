@@ -1,5 +1,6 @@
 // The "Attributes" page: the decoded list, check-box writes, the record
 // editor, the page's Save and the clipboard export.
+#include "windowfixture.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "app/mainwindow.h"
@@ -61,23 +62,8 @@ std::vector<TAttribute> GappedAttributes() {
   };
 }
 
-class AttributesPage : public ::testing::Test {
+class AttributesPage : public TWindowTest {
 protected:
-  void SetUp() override {
-    errorbox::SetSink([this](const QString &m) { errors << m; });
-    window.PromptOpenFile = [this](const QString &) { return nextOpen; };
-    window.PromptSaveFile = [this](const QString &proposed) {
-      proposals << proposed;
-      return nextSave;
-    };
-  }
-  void TearDown() override { errorbox::SetSink({}); }
-
-  QString Write(const char *name, const QByteArray &bytes) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    testutil::WriteFile(path, bytes);
-    return path;
-  }
   modulebuilder::TBuiltModule Open(const TModuleOptions &options, const char *name = "21.mod") {
     auto built = Build(options);
     nextOpen = Write(name, built.Image);
@@ -88,13 +74,6 @@ protected:
   qint64 RecordOf(const modulebuilder::TBuiltModule &built, int entry) {
     return built.ValueTableOffset + 2 + 12 * entry;
   }
-
-  QTemporaryDir dir;
-  TfmMain window;
-  QStringList errors;
-  QStringList proposals;
-  QString nextOpen;
-  QString nextSave;
 };
 
 } // namespace

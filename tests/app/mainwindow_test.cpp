@@ -1,4 +1,5 @@
 // The main window's file commands, driven through its handlers and buttons.
+#include "windowfixture.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "app/mainwindow.h"
@@ -39,37 +40,12 @@ std::uint32_t WordSum(const QByteArray &b) {
   return s;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TWindowTest {
 protected:
-  void SetUp() override {
-    errorbox::SetSink([this](const QString &m) { errors << m; });
-    window.PromptOpenFile = [this](const QString &proposed) {
-      proposals << proposed;
-      return nextOpen;
-    };
-    window.PromptSaveFile = [this](const QString &proposed) {
-      proposals << proposed;
-      return nextSave;
-    };
-  }
-  void TearDown() override { errorbox::SetSink({}); }
-
-  QString Write(const char *name, const QByteArray &bytes) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    testutil::WriteFile(path, bytes);
-    return path;
-  }
   void OpenByButton(const QString &path) {
     nextOpen = path;
     QTest::mouseClick(window.btOpen2, Qt::LeftButton);
   }
-
-  QTemporaryDir dir;
-  TfmMain window;
-  QStringList errors;
-  QStringList proposals;
-  QString nextOpen;
-  QString nextSave;
 };
 
 } // namespace
