@@ -86,10 +86,21 @@ void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetTranslation(THexTranslationKind::tkASCII);
   editor->SetOffsetFormat(QStringLiteral("-!10:0x|"));
   editor->SetClipboardAsHexText(true);
+  editor->SetOleDragDrop(false);
   editor->SetBackupExtension(QStringLiteral(".bak"));
   editor->SetFocusFrame(true);
   editor->SetDrawGridLines(false);
   editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+  // Stored with the form: the editor's font stays the one printed with.
+  editor->SetPrintFont(PixelFont(QStringLiteral("Courier New"), 15, QFont::TypeWriter));
+  editor->SetUseEditorFontForPrinting(true);
+  THexPrintOptions print;
+  print.SetMarginLeft(20);
+  print.SetMarginTop(15);
+  print.SetMarginRight(25);
+  print.SetMarginBottom(25);
+  print.SetFlags(PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome));
+  editor->SetPrintOptions(print);
   // The system colours (window, button face, shadow, highlight) are the
   // set's defaults; the fixed ones are named here.
   THexColors colors;
@@ -242,8 +253,8 @@ void TfmMain::CreateMenus() {
   heData->addAction(miCopy1);
   acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
                            QKeySequence(Qt::CTRL | Qt::Key_V));
-  acEditFind = makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"),
-                          QKeySequence(Qt::CTRL | Qt::Key_F));
+  acEditFind =
+      makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"), QKeySequence(Qt::CTRL | Qt::Key_F));
   acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   acFileSaveAs = makeAction(QStringLiteral("Save As..."), QStringLiteral("Save file under a different name"), {});
@@ -261,6 +272,8 @@ void TfmMain::CreateMenus() {
   connect(heData, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
   acEditFindNext->setEnabled(false); // until a first find
+  connect(miCopy1, &QAction::triggered, this, &TfmMain::miCopy1Click);
+  connect(acEditPaste, &QAction::triggered, this, &TfmMain::acEditPasteExecute);
   connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
   connect(acEditFindNext, &QAction::triggered, this, &TfmMain::acEditFindNextExecute);
   connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
@@ -575,4 +588,14 @@ void TfmMain::miCopyClick() {
     rows.push_back(std::move(cells));
   }
   QGuiApplication::clipboard()->setText(module::ExportText(rows));
+}
+
+// ---------------------------------------------------------------- hex page clipboard
+
+void TfmMain::miCopy1Click() {
+  errorbox::Guard([this] { (void)heData->CopyToClipboard(); });
+}
+
+void TfmMain::acEditPasteExecute() {
+  errorbox::Guard([this] { (void)heData->PasteFromClipboard(); });
 }

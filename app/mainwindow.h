@@ -106,6 +106,8 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void miCopy1Click();
+  void acEditPasteExecute();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
