@@ -132,7 +132,7 @@ TEST_F(ClipboardCommands, CtrlVOnTheAttributesPageChangesTheHexPageOnly) {
   QTest::keyClick(window.heAtt, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Bytes(*window.heData), QByteArray("\xc0\xde", 2) + built.Image);
   EXPECT_EQ(Bytes(*window.heAtt), record);
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
 }
 
