@@ -36,7 +36,7 @@ QString TooLarge(qint64 size) {
 
 } // namespace
 
-THexEditorCore::THexEditorCore() : undo_(*this) { undo_.Reset(true); }
+THexEditorCore::THexEditorCore() { undo_.Reset(true); }
 
 THexEditorCore::~THexEditorCore() = default;
 
@@ -45,19 +45,22 @@ THexEditorCore::~THexEditorCore() = default;
 std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return data_.ByteAt(position); }
 
 void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
-  data_.Write(&value, position, 1);
-  view_->RepaintPositions(position, position);
-  Changed();
+  WriteRaw(&value, position, 1);
+  Changed({position, 1, 1});
 }
 
 void THexEditorCore::ReadData(void *dest, qint32 position, qint32 count) const { data_.Read(dest, position, count); }
 
 void THexEditorCore::WriteData(const void *source, qint32 position, qint32 count) {
+  WriteRaw(source, position, count);
+  Changed({position, count, count});
+}
+
+void THexEditorCore::WriteRaw(const void *source, qint32 position, qint32 count) {
   data_.Write(source, position, count);
   // Only the rows holding the bytes need painting again.
   if (count > 0)
     view_->RepaintPositions(position, position + count - 1);
-  Changed();
 }
 
 void THexEditorCore::SetDataSize(qint64 newSize) {
@@ -132,7 +135,7 @@ void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirec
   data_.SetPosition(at);
 }
 
-void THexEditorCore::ResetAfterLoad() {
+void THexEditorCore::ResetAfterLoad(qint32 oldSize) {
   if (!undo_.IsSuspended())
     undo_.Reset(true);
   marks_.Clear();
@@ -141,10 +144,11 @@ void THexEditorCore::ResetAfterLoad() {
   // A selection of the old data would point past the new one.
   DropSelection(false);
   MoveCurrentCell(THexCell{2, 2});
-  Changed();
+  Changed({0, oldSize, DataSize()});
 }
 
 void THexEditorCore::LoadFromStream(QIODevice &stream) {
+  const qint32 oldSize = DataSize();
   const qint64 size = stream.size();
   if (size > THexMemoryStream::MaxSize)
     throw EHexEditor(TooLarge(size));
@@ -160,10 +164,10 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
       CopyWithProgress(stream, size, CopyDirection::Load);
       data_.SetPosition(0);
     } catch (...) {
-      ResetAfterLoad();
+      ResetAfterLoad(oldSize);
       throw;
     }
-    ResetAfterLoad();
+    ResetAfterLoad(oldSize);
   } catch (...) {
     data_.SetSize(0);
     undo_.Reset(false);
@@ -251,6 +255,7 @@ void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
 }
 
 void THexEditorCore::NewEmptyData(const QString &title) {
+  const qint32 oldSize = DataSize();
   data_.SetSize(0);
   documentName_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
   undo_.Reset(true);
@@ -261,7 +266,7 @@ void THexEditorCore::NewEmptyData(const QString &title) {
   fileReadOnly_ = true;
   hasFile_ = false;
   MoveCurrentCell(THexCell{2, 2});
-  Changed();
+  Changed({0, oldSize, 0});
 }
 
 bool THexEditorCore::CanSave() const {
@@ -324,7 +329,8 @@ void THexEditorCore::ApplyInsertMode(bool value) {
 
 // ---------------------------------------------------------------- notifications
 
-void THexEditorCore::Changed() {
+void THexEditorCore::Changed(const THexChange &change) {
+  lastChange_ = change;
   if (OnChange)
     OnChange();
   SelectionChanged();
