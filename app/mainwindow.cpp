@@ -1,11 +1,14 @@
 // The main window: layout, start-up and the file commands.
 #include "app/mainwindow.h"
 
+#include "app/aboutdialog.h"
+#include "app/appresources.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "placement/formplacement.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -55,6 +58,7 @@ QString FirstLocalFile(const QMimeData *mime) {
 
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Tarvel"));
+  InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/app/tarvel.png")));
   setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
   setGeometry(257, 108, 837, 685);
@@ -66,6 +70,9 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateAttributesPage();
   CreateMenus();
   pgcMain->setCurrentWidget(tsSetting);
+  frmplcmnt1 = new TFormPlacement(this);
+  frmplcmnt1->UseRegistry = true;
+  frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
@@ -77,7 +84,10 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TfmMain::~TfmMain() { FormDestroy(); }
+TfmMain::~TfmMain() {
+  frmplcmnt1->FormDestroy();
+  FormDestroy();
+}
 
 void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetBytesPerRow(16);
@@ -85,10 +95,21 @@ void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetTranslation(THexTranslationKind::tkASCII);
   editor->SetOffsetFormat(QStringLiteral("-!10:0x|"));
   editor->SetClipboardAsHexText(true);
+  editor->SetOleDragDrop(false);
   editor->SetBackupExtension(QStringLiteral(".bak"));
   editor->SetFocusFrame(true);
   editor->SetDrawGridLines(false);
   editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+  // Stored with the form: the editor's font stays the one printed with.
+  editor->SetPrintFont(PixelFont(QStringLiteral("Courier New"), 15, QFont::TypeWriter));
+  editor->SetUseEditorFontForPrinting(true);
+  THexPrintOptions print;
+  print.SetMarginLeft(20);
+  print.SetMarginTop(15);
+  print.SetMarginRight(25);
+  print.SetMarginBottom(25);
+  print.SetFlags(PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome));
+  editor->SetPrintOptions(print);
   // The system colours (window, button face, shadow, highlight) are the
   // set's defaults; the fixed ones are named here.
   THexColors colors;
@@ -260,6 +281,8 @@ void TfmMain::CreateMenus() {
   connect(heData, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
   acEditFindNext->setEnabled(false); // until a first find
+  connect(miCopy1, &QAction::triggered, this, &TfmMain::miCopy1Click);
+  connect(acEditPaste, &QAction::triggered, this, &TfmMain::acEditPasteExecute);
   connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
   connect(acEditFindNext, &QAction::triggered, this, &TfmMain::acEditFindNextExecute);
   connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
@@ -277,6 +300,7 @@ void TfmMain::CreateMenus() {
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
   connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
+  connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -309,6 +333,8 @@ void TfmMain::closeEvent(QCloseEvent *event) {
   FormClose();
   event->accept();
 }
+
+void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 
 // ---------------------------------------------------------------- open
 
@@ -548,4 +574,14 @@ void TfmMain::miCopyClick() {
     rows.push_back(std::move(cells));
   }
   QGuiApplication::clipboard()->setText(module::ExportText(rows));
+}
+
+// ---------------------------------------------------------------- hex page clipboard
+
+void TfmMain::miCopy1Click() {
+  errorbox::Guard([this] { (void)heData->CopyToClipboard(); });
+}
+
+void TfmMain::acEditPasteExecute() {
+  errorbox::Guard([this] { (void)heData->PasteFromClipboard(); });
 }

@@ -2,6 +2,7 @@
 #include "hexedit/model/hexeditorcore.h"
 
 #include "hexedit/model/exceptions.h"
+#include "hexedit/model/waitcursor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,18 +12,6 @@
 #include <limits>
 
 namespace {
-
-// Brackets a long operation with the wait cursor, restoring it on any exit.
-class TWaitCursor {
-public:
-  explicit TWaitCursor(THexEditorCore &core) : core_(core) { core_.ShowWaitCursor(); }
-  ~TWaitCursor() { core_.RestoreCursor(); }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-  THexEditorCore &core_;
-};
 
 QString CannotOpen(const QString &name, const QString &reason) {
   return QStringLiteral("Cannot open %1.\r\n(%2.)").arg(name, reason);
