@@ -263,6 +263,9 @@ public:
   THexNotifyEvent OnSelectionChanged;
   THexNotifyEvent OnBookmarkChanged;
   THexProgressEvent OnProgress;
+  // The effective insert mode changed: the Insert key, or a switch that
+  // allows or forbids insert mode. Lets a status display follow the mode.
+  THexNotifyEvent OnInsertModeChanged;
 
   // Chunk of the stream copy; progress is reported at most once per chunk.
   static constexpr qint32 CopyChunk = 61440;
@@ -288,6 +291,7 @@ private:
   void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
   void ResetAfterLoad();
+  void InsertModeChanged();
   // The cell that ends a run of edits: the last byte, or the append
   // position in insert mode, in the given field.
   [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
