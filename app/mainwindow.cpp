@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/errorbox.h"
+#include "app/inspectorpanel.h"
 #include "app/listview.h"
 #include "app/module/atomicfile.h"
 #include "hexedit/ext/hexeditorex.h"
@@ -66,6 +67,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateHexPage();
   CreateAttributesPage();
   CreateMenus();
+  CreateHexTools();
   pgcMain->setCurrentWidget(tsSetting);
 
   PromptOpenFile = [this](const QString &proposed) {
@@ -138,7 +140,12 @@ void TfmMain::CreateHexPage() {
   auto *page = new QVBoxLayout(tsHex);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  page->addWidget(heData, 1);
+  auto *editorRow = new QHBoxLayout;
+  editorRow->setSpacing(0);
+  editorRow->addWidget(heData, 1);
+  pnInspector = new TInspectorPanel(*heData, tsHex);
+  editorRow->addWidget(pnInspector);
+  page->addLayout(editorRow, 1);
   page->addWidget(panel);
   pgcMain->addTab(tsHex, QStringLiteral("Hex"));
 

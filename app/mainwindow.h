@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -22,6 +23,8 @@ class QTabWidget;
 class QTreeWidgetItem;
 class THexEditorEx;
 class TListView;
+class TInspectorPanel;
+class TMainStatusBar;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -75,10 +78,19 @@ public:
   QAction *miHexValue = nullptr;
   QAction *miAbout = nullptr;
 
+  // The hex page's tools: status bar, go to offset, data inspector.
+  TMainStatusBar *sbMain = nullptr;
+  TInspectorPanel *pnInspector = nullptr;
+  QAction *acGotoOffset = nullptr;
+  QAction *miInspector = nullptr;
+
   // The file dialogs, replaceable so that tests can answer them. Each gets
   // the proposed file name and returns the chosen one, or empty on cancel.
   std::function<QString(const QString &proposed)> PromptOpenFile;
   std::function<QString(const QString &proposed)> PromptSaveFile;
+  // The go-to dialog, likewise: the target from 0 to dataSize, or nothing
+  // when cancelled.
+  std::function<std::optional<qint64>(qint64 caret, qint64 dataSize)> PromptGotoOffset;
 
   // --- operations ---
   // Reads a module file and shows it; on any error the previous module stays
@@ -90,6 +102,9 @@ public:
   [[nodiscard]] module::TDisplayMode DisplayMode() const;
   // The table entry a list row shows; null for anything else.
   [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
+  // Moves heData's caret to offset in its field and scrolls it into view;
+  // the end of the data means the last cell, as Ctrl+End.
+  void GotoOffset(qint64 offset);
 
 public Q_SLOTS:
   void acEditFindExecute();
@@ -106,6 +121,8 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void acGotoOffsetExecute();
+  void miInspectorClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -121,6 +138,10 @@ private:
   void CreateAttributesPage();
   void CreateMenus();
   void ConfigureHexEditor(THexEditorEx *editor);
+  void CreateHexTools();
+  void UpdateHexStatus();
+  void UpdateAttributeStatus();
+  void ShowPageStatus();
   void OpenWithDialog();
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
@@ -129,4 +150,5 @@ private:
   // Set while heAtt is being loaded with a record: the load reports a change
   // that is no edit.
   bool loadingRecord_ = false;
+  QString lastGotoText_;
 };
