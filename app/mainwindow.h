@@ -1,15 +1,13 @@
-// TfmMain: the main window. It owns the module image and both pages; every
-// user command is one of its handlers.
+// TfmMain: the main window. It owns the module document and both pages;
+// every user command is one of its handlers, and the document does the
+// module's own work.
 #pragma once
 
 #include "app/finddialogs.h"
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
+#include "app/module/moduledocument.h"
 
 #include <QByteArray>
 #include <QMainWindow>
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -22,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidgetItem;
 class THexEditorEx;
+class TFormPlacement;
 class TListView;
 class TInspectorPanel;
 class TMainStatusBar;
@@ -31,22 +30,6 @@ class TfmMain : public QMainWindow {
 public:
   explicit TfmMain(QWidget *parent = nullptr);
   ~TfmMain() override;
-
-  // --- window state ---
-  QByteArray ModuleImage;
-  QByteArray WorkStream;
-  module::TSectionTable SectionTable;
-  std::uint8_t AttributesLoaded = 0;
-  std::array<std::uint8_t, module::AttributeTableSize> ValueTable{};
-  std::array<std::uint8_t, module::AttributeTableSize> ThresholdTable{};
-  // The last decoding; each list row carries the table position of its
-  // entry and is looked up here, never by its place in the list.
-  module::TAttributeTable Attributes;
-  QString DroppedPath;
-  TFindRec FindRec;
-  TReplaceRec ReplaceRec;
-  // The file the module in ModuleImage came from; the title names it.
-  QString ModuleFileName;
 
   // --- controls ---
   QTabWidget *pgcMain = nullptr;
@@ -77,6 +60,7 @@ public:
   QAction *miCopy = nullptr;
   QAction *miHexValue = nullptr;
   QAction *miAbout = nullptr;
+  TFormPlacement *frmplcmnt1 = nullptr;
 
   // The hex page's tools: status bar, go to offset, data inspector.
   TMainStatusBar *sbMain = nullptr;
@@ -96,12 +80,10 @@ public:
   // Reads a module file and shows it; on any error the previous module stays
   // in force, whole, and the error propagates.
   void OpenModule(const QString &path);
-  void OpenHex();
-  void OpenAtt();
   void WMDropFiles(const QStringList &paths);
-  [[nodiscard]] module::TDisplayMode DisplayMode() const;
-  // The table entry a list row shows; null for anything else.
-  [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
+  // The module as the window holds it.
+  [[nodiscard]] const module::TModuleDocument &Document() const noexcept { return document_; }
+  [[nodiscard]] const TFindRec &FindRecord() const noexcept { return FindRec; }
   // Moves heData's caret to offset in its field and scrolls it into view;
   // the end of the data means the last cell, as Ctrl+End.
   void GotoOffset(qint64 offset);
@@ -121,6 +103,7 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void miAboutClick();
   void acGotoOffsetExecute();
   void miInspectorClick();
 
@@ -130,6 +113,13 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
+  module::TModuleDocument document_;
+  // heAtt's bytes on their way to and from the document.
+  QByteArray WorkStream;
+  QString DroppedPath;
+  TFindRec FindRec;
+  TReplaceRec ReplaceRec;
+
   void FormCreate();
   bool FormCloseQuery();
   void FormClose();
@@ -142,7 +132,14 @@ private:
   void UpdateHexStatus();
   void UpdateAttributeStatus();
   void ShowPageStatus();
+  void OpenHex();
+  // Decodes the module again and shows the result.
+  void OpenAtt();
+  void ShowAttributes();
   void OpenWithDialog();
+  [[nodiscard]] module::TDisplayMode DisplayMode() const;
+  // The table entry a list row shows; null for anything else.
+  [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
   void FillAttributeList();

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
@@ -39,7 +38,6 @@ protected:
   }
   void TearDown() override {
     errorbox::SetMessageSink({});
-    QSettings(QStringLiteral("Tarvel"), QStringLiteral("Tarvel")).remove(QStringLiteral("Inspector"));
     TWindowTest::TearDown();
   }
   void LoadHex(const QByteArray &bytes) {
@@ -146,7 +144,7 @@ TEST_F(HexTools, EachPageShowsItsOwnStatusFields) {
 
   for (int r = 0; r < window.SmartList->topLevelItemCount(); ++r) {
     QTreeWidgetItem *item = window.SmartList->topLevelItem(r);
-    if (window.RowEntry(item)->Id != 5)
+    if (item->text(1) != QStringLiteral("Reallocated Sectors Count"))
       continue;
     window.SmartList->setCurrentItem(item);
     EXPECT_EQ(bar.lbAttribute->text(), QStringLiteral("Attribute 5 (0x5): Reallocated Sectors Count"));
