@@ -10,32 +10,45 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using namespace datainspector;
 
 TInspectorPanel::TInspectorPanel(THexEditorCore &editor, QWidget *parent) : QWidget(parent), editor_(editor) {
   static_assert(std::tuple_size_v<decltype(edits_)> == 13);
-  auto *grid = new QGridLayout(this);
+  // The fields scroll when the window is low, so the panel never makes the
+  // window taller than it was designed.
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll_);
+  content_ = new QWidget(scroll_);
+  auto *grid = new QGridLayout(content_);
   grid->setContentsMargins(6, 4, 6, 4);
   grid->setVerticalSpacing(2);
-  auto *title = new QLabel(QStringLiteral("Data Inspector"), this);
+  auto *title = new QLabel(QStringLiteral("Data Inspector"), content_);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
   grid->addWidget(title, 0, 0, 1, 2);
-  laPosition = new QLabel(this);
+  laPosition = new QLabel(content_);
   grid->addWidget(laPosition, 1, 0, 1, 2);
-  cbByteOrder = new QComboBox(this);
+  cbByteOrder = new QComboBox(content_);
   cbByteOrder->addItems({QStringLiteral("Little-endian"), QStringLiteral("Big-endian")});
   cbByteOrder->setToolTip(QStringLiteral("Byte order of the values of more than one byte"));
-  grid->addWidget(new QLabel(QStringLiteral("Byte order"), this), 2, 0);
+  grid->addWidget(new QLabel(QStringLiteral("Byte order"), content_), 2, 0);
   grid->addWidget(cbByteOrder, 2, 1);
 
   int row = 3;
   for (const TFieldInfo &info : Fields()) {
-    auto *label = new QLabel(QString::fromLatin1(info.Name), this);
-    auto *edit = new QLineEdit(this);
+    auto *label = new QLabel(QString::fromLatin1(info.Name), content_);
+    auto *edit = new QLineEdit(content_);
     edit->setObjectName(QStringLiteral("ed_%1").arg(QLatin1String(info.Name)));
     if (info.Field == TField::UInt48)
       label->setToolTip(QStringLiteral("48-bit unsigned: the width of an attribute's raw value"));
@@ -55,6 +68,7 @@ TInspectorPanel::TInspectorPanel(THexEditorCore &editor, QWidget *parent) : QWid
   }
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
+  scroll_->setWidget(content_);
   FitFieldWidths();
 
   connect(cbByteOrder, &QComboBox::currentIndexChanged, this, [this] {
@@ -123,6 +137,7 @@ void TInspectorPanel::FitFieldWidths() {
   // Room for the longest value, "-2.2250738585072014e-308", uncut.
   for (QLineEdit *edit : edits_)
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('8'))) + 12);
+  scroll_->setMinimumWidth(content_->minimumSizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width());
 }
 
 void TInspectorPanel::changeEvent(QEvent *event) {

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class THexEditorCore;
 
 class TInspectorPanel : public QWidget {
@@ -45,5 +46,7 @@ protected:
 private:
   void FitFieldWidths();
   THexEditorCore &editor_;
+  QScrollArea *scroll_ = nullptr;
+  QWidget *content_ = nullptr;
   std::array<QLineEdit *, 13> edits_{};
 };

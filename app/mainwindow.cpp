@@ -151,6 +151,7 @@ void TfmMain::CreateHexPage() {
   editorRow->setSpacing(0);
   editorRow->addWidget(heData, 1);
   pnInspector = new TInspectorPanel(*heData, tsHex);
+  pnInspector->setVisible(false); // until the settings are read
   editorRow->addWidget(pnInspector);
   page->addLayout(editorRow, 1);
   page->addWidget(panel);
