@@ -4,6 +4,7 @@
 #include "app/aboutdialog.h"
 #include "app/appresources.h"
 #include "app/errorbox.h"
+#include "app/inspectorpanel.h"
 #include "app/listview.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
@@ -69,6 +70,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateHexPage();
   CreateAttributesPage();
   CreateMenus();
+  CreateHexTools();
   pgcMain->setCurrentWidget(tsSetting);
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
@@ -158,7 +160,13 @@ void TfmMain::CreateHexPage() {
   auto *page = new QVBoxLayout(tsHex);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  page->addWidget(heData, 1);
+  auto *editorRow = new QHBoxLayout;
+  editorRow->setSpacing(0);
+  editorRow->addWidget(heData, 1);
+  pnInspector = new TInspectorPanel(*heData, tsHex);
+  pnInspector->setVisible(false); // until the settings are read
+  editorRow->addWidget(pnInspector);
+  page->addLayout(editorRow, 1);
   page->addWidget(panel);
   pgcMain->addTab(tsHex, QStringLiteral("Hex"));
 

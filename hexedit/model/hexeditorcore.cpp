@@ -298,20 +298,28 @@ void THexEditorCore::SetReadOnlyView(bool value) {
       MoveCurrentCell(LastCell(IsCharColumn(currentCell_.Col)));
   }
   view_->Repaint();
+  if (wasInsert != InsertMode())
+    InsertModeChanged();
 }
 
 void THexEditorCore::ApplyInsertMode(bool value) {
   if (value == insertFlag_ || !CanInsertMode())
     return;
   insertFlag_ = value;
-  if (DataSize() == 0)
-    return;
-  const bool onAppendPosition = PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize();
-  UpdateGridSize();
-  if (!value && onAppendPosition)
-    SetSelectionStart(DataSize() - 1);
-  marks_.Clear();
-  view_->Repaint();
+  if (DataSize() > 0) {
+    const bool onAppendPosition = PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize();
+    UpdateGridSize();
+    if (!value && onAppendPosition)
+      SetSelectionStart(DataSize() - 1);
+    marks_.Clear();
+    view_->Repaint();
+  }
+  InsertModeChanged();
+}
+
+void THexEditorCore::InsertModeChanged() {
+  if (OnInsertModeChanged)
+    OnInsertModeChanged();
 }
 
 // ---------------------------------------------------------------- change marks

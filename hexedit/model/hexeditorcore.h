@@ -265,6 +265,9 @@ public:
   THexNotifyEvent OnSelectionChanged;
   THexNotifyEvent OnBookmarkChanged;
   THexProgressEvent OnProgress;
+  // The effective insert mode changed: the Insert key, or a switch that
+  // allows or forbids insert mode. Lets a status display follow the mode.
+  THexNotifyEvent OnInsertModeChanged;
 
   // Chunk of the stream copy; progress is reported at most once per chunk.
   static constexpr qint32 CopyChunk = 61440;
@@ -292,6 +295,7 @@ private:
   void ResetAfterLoad(qint32 oldSize);
   // Writes bytes and repaints them, without a change notice.
   void WriteRaw(const void *source, qint32 position, qint32 count);
+  void InsertModeChanged();
   // The cell that ends a run of edits: the last byte, or the append
   // position in insert mode, in the given field.
   [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
