@@ -2,9 +2,7 @@
 // so a file exports exactly what the "Attributes" page would show and copy.
 #include "app/cli.h"
 
-#include "app/module/atomicfile.h"
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
+#include "app/module/moduledocument.h"
 #include "hexedit/model/exceptions.h"
 
 #include <QCommandLineParser>
@@ -22,9 +20,7 @@ namespace {
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-void PrintError(const QString &message) {
-  std::fprintf(stderr, "tarvel: %s\n", message.toLocal8Bit().constData());
-}
+void PrintError(const QString &message) { std::fprintf(stderr, "tarvel: %s\n", message.toLocal8Bit().constData()); }
 
 int UsageError(const QString &message) {
   PrintError(message);
@@ -62,10 +58,9 @@ int Guarded(const QString &file, const std::function<int()> &mode) {
 }
 
 int ExportAttributes(const QString &file, bool decimal, bool json) {
-  const QByteArray image = atomicfile::ReadAll(file);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  const module::TAttributeTable attributes = module::DecodeModule(image, table, info);
+  module::TModuleDocument document;
+  document.Open(file);
+  const module::TAttributeTable &attributes = document.Attributes();
   const QByteArray out =
       json ? module::ExportJson(attributes)
            : module::ExportText(attributes, decimal ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex)
@@ -74,11 +69,10 @@ int ExportAttributes(const QString &file, bool decimal, bool json) {
 }
 
 int Check(const QString &file) {
-  const QByteArray image = atomicfile::ReadAll(file);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  module::ReadSectionDirectory(image, table, info);
-  const bool right = module::ChecksumIsRight(image);
+  module::TModuleDocument document;
+  document.OpenDirectory(file);
+  const bool right = document.ChecksumIsRight();
+  const module::TDirectoryInfo &info = document.Directory();
   const QString line = module::GenerationName(info.Generation) + QLatin1Char(' ') + info.Label +
                        (right ? QStringLiteral(" checksum ok\n") : QStringLiteral(" checksum wrong\n"));
   if (!WriteOut(line.toUtf8()))
@@ -87,13 +81,11 @@ int Check(const QString &file) {
 }
 
 int FixChecksum(const QString &file, const QString &output) {
-  QByteArray image = atomicfile::ReadAll(file);
   // Only a module the window could open and save gets a new checksum.
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  (void)module::DecodeModule(image, table, info);
-  module::UpdateChecksum(image, true);
-  atomicfile::WriteAll(output, image);
+  module::TModuleDocument document;
+  document.Open(file);
+  document.UpdateChecksum();
+  document.SaveTo(output);
   return 0;
 }
 
@@ -101,24 +93,24 @@ int FixChecksum(const QString &file, const QString &output) {
 
 std::optional<int> RunBatch(const QStringList &arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
-      "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
-      "\n"
-      "Batch modes (no window, no display needed):\n"
-      "  --export-attributes [--decimal | --json] FILE\n"
-      "      Writes the attribute list to standard output as UTF-8: the text that\n"
-      "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
-      "      mode, or the same rows as JSON.\n"
-      "  --check FILE\n"
-      "      Prints the format generation, the directory label and whether the\n"
-      "      checksum is right.\n"
-      "  --fix-checksum FILE -o OUT\n"
-      "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
-      "      FILE itself); OUT is replaced only once it is written whole.\n"
-      "\n"
-      "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
-      "wrong (--check) or the output cannot be written; 2 wrong usage."));
+  parser.setApplicationDescription(
+      QStringLiteral("Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
+                     "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
+                     "\n"
+                     "Batch modes (no window, no display needed):\n"
+                     "  --export-attributes [--decimal | --json] FILE\n"
+                     "      Writes the attribute list to standard output as UTF-8: the text that\n"
+                     "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
+                     "      mode, or the same rows as JSON.\n"
+                     "  --check FILE\n"
+                     "      Prints the format generation, the directory label and whether the\n"
+                     "      checksum is right.\n"
+                     "  --fix-checksum FILE -o OUT\n"
+                     "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
+                     "      FILE itself); OUT is replaced only once it is written whole.\n"
+                     "\n"
+                     "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
+                     "wrong (--check) or the output cannot be written; 2 wrong usage."));
   // "-platform xcb" and the like belong to the window: read as long options
   // they stay unknown words instead of turning into "-p -l ... -o".
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

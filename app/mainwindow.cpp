@@ -3,7 +3,6 @@
 
 #include "app/errorbox.h"
 #include "app/listview.h"
-#include "app/module/atomicfile.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
@@ -242,8 +241,8 @@ void TfmMain::CreateMenus() {
   heData->addAction(miCopy1);
   acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
                            QKeySequence(Qt::CTRL | Qt::Key_V));
-  acEditFind = makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"),
-                          QKeySequence(Qt::CTRL | Qt::Key_F));
+  acEditFind =
+      makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"), QKeySequence(Qt::CTRL | Qt::Key_F));
   acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   acFileSaveAs = makeAction(QStringLiteral("Save As..."), QStringLiteral("Save file under a different name"), {});
@@ -283,23 +282,21 @@ void TfmMain::CreateMenus() {
 // ---------------------------------------------------------------- lifecycle
 
 void TfmMain::FormCreate() {
-  ModuleImage.clear();
+  document_.Clear();
   WorkStream.clear();
-  SectionTable.Clear();
   heAtt->SetDataSize(12);
   setAcceptDrops(true);
 }
 
 bool TfmMain::FormCloseQuery() {
-  AttributesLoaded = 0;
+  document_.Unbind();
   return true; // closing never asks about unsaved changes
 }
 
-void TfmMain::FormClose() { AttributesLoaded = 0; }
+void TfmMain::FormClose() { document_.Unbind(); }
 
 void TfmMain::FormDestroy() {
-  AttributesLoaded = 0;
-  ModuleImage.clear();
+  document_.Clear();
   WorkStream.clear();
   setAcceptDrops(false);
 }
@@ -316,62 +313,49 @@ void TfmMain::closeEvent(QCloseEvent *event) {
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
-  // Everything that can fail happens on a candidate first: a failed open
-  // leaves the previous module in force, image, pages and table alike.
-  QByteArray candidate = atomicfile::ReadAll(path);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  (void)module::DecodeModule(candidate, table, info);
-
-  ModuleImage = std::move(candidate);
-  ModuleFileName = path;
+  document_.Open(path);
   OpenHex();
-  OpenAtt();
+  ShowAttributes();
 }
 
 void TfmMain::OpenHex() {
-  QBuffer stream(&ModuleImage);
+  QBuffer stream;
+  stream.setData(document_.Image());
   stream.open(QIODevice::ReadOnly);
   heData->LoadFromStream(stream);
   btSave->setEnabled(true);
 }
 
 void TfmMain::OpenAtt() {
-  AttributesLoaded = 0;
-  ValueTable.fill(0);
-  ThresholdTable.fill(0);
   SmartList->ClearRows();
-  Attributes = {};
-  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(ModuleFileName).fileName());
-  module::TDirectoryInfo info;
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
   try {
-    module::ReadSectionDirectory(ModuleImage, SectionTable, info);
+    document_.Decode();
   } catch (...) {
-    la1->setText(info.Label);
+    la1->setText(document_.Label());
     throw;
   }
-  la1->setText(info.Label);
+  ShowAttributes();
+}
 
-  module::TAttributeTable decoded = module::DecodeAttributes(ModuleImage, SectionTable, info.Label);
-  la1->setText(decoded.Label);
+void TfmMain::ShowAttributes() {
+  SmartList->ClearRows();
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+  la1->setText(document_.Label());
   // No section, or one too short for its header: an empty list, and the
   // page's Save keeps its state.
-  if (!decoded.Present)
+  if (!document_.AttributesLoaded())
     return;
-  Attributes = std::move(decoded);
-  ValueTable = Attributes.ValueTable;
-  ThresholdTable = Attributes.ThresholdTable;
   FillAttributeList();
   btSave2->setEnabled(true);
-  AttributesLoaded = 1;
 }
 
 void TfmMain::FillAttributeList() {
   const module::TDisplayMode mode = DisplayMode();
   const QBrush failingText(Qt::red);
-  for (const module::TAttributeEntry &entry : Attributes.Entries) {
+  for (const module::TAttributeEntry &entry : document_.Attributes().Entries) {
     const module::TAttributeCells cells = AttributeCells(entry, mode);
-    const bool flagsInImage = entry.RecordOffset + 3 <= ModuleImage.size();
+    const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
     SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(), [&](QTreeWidgetItem &item) {
       item.setData(0, EntryIndexRole, entry.Index);
       for (int c = 2; c <= 5; ++c)
@@ -401,7 +385,7 @@ const module::TAttributeEntry *TfmMain::RowEntry(const QTreeWidgetItem *item) co
   if (!item)
     return nullptr;
   const QVariant index = item->data(0, EntryIndexRole);
-  return index.isValid() ? Attributes.EntryAt(index.toInt()) : nullptr;
+  return index.isValid() ? document_.Entry(index.toInt()) : nullptr;
 }
 
 QTreeWidgetItem *TfmMain::SelectedRow() const {
@@ -456,20 +440,21 @@ void TfmMain::btSaveClick() {
       stream.open(QIODevice::WriteOnly);
       heData->SaveToStream(stream);
     }
-    ModuleImage = std::move(image);
+    document_.SetImage(std::move(image));
     OpenAtt();
-    module::UpdateChecksum(ModuleImage, true);
+    document_.UpdateChecksum();
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    atomicfile::WriteAll(path, ModuleImage);
+    document_.SaveTo(path);
   });
 }
 
 QString TfmMain::SectionFileName() const { return cbSections->currentText().trimmed() + QStringLiteral(".bin"); }
 
 QString TfmMain::DefaultDirectory() const {
-  return ModuleFileName.isEmpty() ? QDir::currentPath() : QFileInfo(ModuleFileName).absolutePath();
+  const QString &name = document_.FileName();
+  return name.isEmpty() ? QDir::currentPath() : QFileInfo(name).absolutePath();
 }
 
 void TfmMain::acFileSaveAsExecute() {
@@ -497,9 +482,7 @@ void TfmMain::SmartListChange() {
     const module::TAttributeEntry *entry = RowEntry(SelectedRow());
     if (!entry)
       return;
-    if (entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
-      throw EReadError();
-    WorkStream = ModuleImage.mid(entry->RecordOffset, module::AttributeRecordSize);
+    WorkStream = document_.Record(*entry);
     QBuffer stream(&WorkStream);
     stream.open(QIODevice::ReadOnly);
     loadingRecord_ = true;
@@ -513,29 +496,22 @@ void TfmMain::SmartListChange() {
 
 void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
   // The decoding's own check marks must not write.
-  if (!AttributesLoaded || oldChecked == newChecked)
+  if (!document_.AttributesLoaded() || oldChecked == newChecked)
     return;
   errorbox::Guard([&] {
     const module::TAttributeEntry *entry = RowEntry(item);
     if (!entry)
       return;
-    const qint64 at = entry->RecordOffset + 1;
-    std::uint16_t flags = module::ReadU16(ModuleImage, at);
-    if (newChecked)
-      flags &= std::uint16_t(~module::HiddenFlag);
-    else
-      flags |= module::HiddenFlag;
     // The image first: changing the cell reloads the selected record into
     // heAtt, which then shows the new flags rather than stale ones that a
     // later edit there would copy back.
-    ModuleImage[at] = char(flags & 0xFF);
-    ModuleImage[at + 1] = char(flags >> 8);
+    const std::uint16_t flags = document_.SetHidden(*entry, !newChecked);
     item->setText(7, module::FlagsWordText(flags));
   });
 }
 
 void TfmMain::heAttChange() {
-  if (loadingRecord_ || !AttributesLoaded)
+  if (loadingRecord_ || !document_.AttributesLoaded())
     return;
   errorbox::Guard([this] {
     const module::TAttributeEntry *entry = RowEntry(SelectedRow());
@@ -547,10 +523,7 @@ void TfmMain::heAttChange() {
       stream.open(QIODevice::WriteOnly);
       heAtt->SaveToStream(stream);
     }
-    if (WorkStream.size() < module::AttributeRecordSize ||
-        entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
-      throw EReadError();
-    std::copy_n(WorkStream.constData(), module::AttributeRecordSize, ModuleImage.data() + entry->RecordOffset);
+    document_.WriteRecord(*entry, WorkStream);
   });
 }
 
@@ -559,9 +532,9 @@ void TfmMain::btSave2Click() {
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    module::UpdateChecksum(ModuleImage, true);
+    document_.UpdateChecksum();
     OpenHex();
-    atomicfile::WriteAll(path, ModuleImage);
+    document_.SaveTo(path);
   });
 }
 

@@ -228,11 +228,11 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
     const QString out = dir.filePath(QStringLiteral("out.mod"));
     const TRun run = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("-o"), out});
     EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-    const QByteArray fixed = testutil::ReadFile(out);
-    EXPECT_TRUE(module::ChecksumIsRight(fixed));
-    QByteArray expected = image;
-    module::UpdateChecksum(expected, true);
-    EXPECT_EQ(fixed, expected);
+    // The builder sums the file on its own.
+    options.FixChecksum = true;
+    const QByteArray expected = Build(options).Image;
+    ASSERT_NE(expected, image);
+    EXPECT_EQ(testutil::ReadFile(out), expected);
     EXPECT_EQ(testutil::ReadFile(in), image); // the input is left alone
 
     const TRun inPlace = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("--output"), in});
