@@ -1,11 +1,13 @@
 // The main window: layout, start-up and the file commands.
 #include "app/mainwindow.h"
 
+#include "app/aboutdialog.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "placement/formplacement.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -66,6 +68,9 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateAttributesPage();
   CreateMenus();
   pgcMain->setCurrentWidget(tsSetting);
+  frmplcmnt1 = new TFormPlacement(this);
+  frmplcmnt1->UseRegistry = true;
+  frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
@@ -77,7 +82,10 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TfmMain::~TfmMain() { FormDestroy(); }
+TfmMain::~TfmMain() {
+  frmplcmnt1->FormDestroy();
+  FormDestroy();
+}
 
 void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetBytesPerRow(16);
@@ -277,6 +285,7 @@ void TfmMain::CreateMenus() {
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
   connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
+  connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -309,6 +318,8 @@ void TfmMain::closeEvent(QCloseEvent *event) {
   FormClose();
   event->accept();
 }
+
+void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 
 // ---------------------------------------------------------------- open
 

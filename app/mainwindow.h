@@ -19,6 +19,7 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidgetItem;
 class THexEditorEx;
+class TFormPlacement;
 class TListView;
 
 class TfmMain : public QMainWindow {
@@ -56,6 +57,7 @@ public:
   QAction *miCopy = nullptr;
   QAction *miHexValue = nullptr;
   QAction *miAbout = nullptr;
+  TFormPlacement *frmplcmnt1 = nullptr;
 
   // The file dialogs, replaceable so that tests can answer them. Each gets
   // the proposed file name and returns the chosen one, or empty on cancel.
@@ -86,6 +88,7 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void miAboutClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
