@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
+#include "app/appresources.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "hexedit/ext/hexeditorex.h"
@@ -57,6 +58,7 @@ QString FirstLocalFile(const QMimeData *mime) {
 
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Tarvel"));
+  InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/app/tarvel.png")));
   setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
   setGeometry(257, 108, 837, 685);
