@@ -1,6 +1,7 @@
 // The batch modes, run as the built program with no usable display.
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
+#include "fixedmodule.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 
@@ -39,12 +40,6 @@ std::vector<TAttribute> MixedAttributes() {
 
 class CommandLine : public ::testing::Test {
 protected:
-  void SetUp() override {
-    exe = qEnvironmentVariable("TARVEL_EXE");
-    if (exe.isEmpty())
-      GTEST_SKIP() << "TARVEL_EXE is not set: run through ctest";
-  }
-
   TRun Run(const QStringList &args) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,15 +81,25 @@ protected:
     return QGuiApplication::clipboard()->text();
   }
 
-  QString exe;
+  const QString exe = QStringLiteral(TARVEL_EXE);
   QTemporaryDir dir;
 };
 
 } // namespace
 
+TEST_F(CommandLine, ExportOfTheFixedModuleInBothModes) {
+  for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
+    const QString path = Write("fixed.mod", image);
+    const TRun hex = Run({QStringLiteral("--export-attributes"), path});
+    EXPECT_EQ(hex.Code, 0) << hex.Err.toStdString();
+    EXPECT_EQ(hex.Out, QByteArray(fixedmodule::HexExport));
+    const TRun dec = Run({QStringLiteral("--export-attributes"), QStringLiteral("--decimal"), path});
+    EXPECT_EQ(dec.Code, 0) << dec.Err.toStdString();
+    EXPECT_EQ(dec.Out, QByteArray(fixedmodule::DecimalExport));
+  }
+}
+
 TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
-  if (!QGuiApplication::clipboard())
-    GTEST_SKIP() << "no clipboard on this platform";
   for (bool royl : {true, false}) {
     TModuleOptions options;
     options.Royl = royl;
@@ -195,6 +200,17 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
     EXPECT_EQ(run.Code, c.code) << c.name;
     EXPECT_EQ(run.Out, QByteArray(c.line)) << c.name;
   }
+  // The fixed module as it is, and with its checksum one off.
+  for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
+    const bool royl = image.startsWith("ROYL");
+    const QByteArray right = royl ? "ROYL VESK2 checksum ok\n" : "older VESK2 checksum ok\n";
+    EXPECT_EQ(Run({QStringLiteral("--check"), Write("fixed.mod", image)}).Out, right);
+    QByteArray wrong = image;
+    wrong[royl ? 12 : 3] = char(wrong[royl ? 12 : 3] + 1);
+    const TRun bad = Run({QStringLiteral("--check"), Write("fixed.mod", wrong)});
+    EXPECT_EQ(bad.Code, 1);
+    EXPECT_EQ(bad.Out, QByteArray(right).replace("ok", "wrong"));
+  }
   const TRun unreadable = Run({QStringLiteral("--check"), Write("junk.mod", QByteArray("abc"))});
   EXPECT_EQ(unreadable.Code, 1);
   EXPECT_TRUE(unreadable.Out.isEmpty());
@@ -212,16 +228,29 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
     const QString out = dir.filePath(QStringLiteral("out.mod"));
     const TRun run = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("-o"), out});
     EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-    const QByteArray fixed = testutil::ReadFile(out);
-    EXPECT_TRUE(module::ChecksumIsRight(fixed));
-    QByteArray expected = image;
-    module::UpdateChecksum(expected, true);
-    EXPECT_EQ(fixed, expected);
+    // The builder sums the file on its own.
+    options.FixChecksum = true;
+    const QByteArray expected = Build(options).Image;
+    ASSERT_NE(expected, image);
+    EXPECT_EQ(testutil::ReadFile(out), expected);
     EXPECT_EQ(testutil::ReadFile(in), image); // the input is left alone
 
     const TRun inPlace = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("--output"), in});
     EXPECT_EQ(inPlace.Code, 0) << inPlace.Err.toStdString();
     EXPECT_EQ(testutil::ReadFile(in), expected);
+  }
+
+  // The fixed module with a wrong field comes back byte for byte.
+  for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
+    QByteArray wrong = image;
+    if (image.startsWith("ROYL"))
+      wrong.replace(12, 4, "\xEE\xEE\xEE\xEE");
+    else
+      wrong[3] = '\xEE';
+    const QString out = dir.filePath(QStringLiteral("fixed-out.mod"));
+    const TRun run = Run({QStringLiteral("--fix-checksum"), Write("fixed.mod", wrong), QStringLiteral("-o"), out});
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_EQ(testutil::ReadFile(out).toHex(), image.toHex());
   }
 
   // A file the window could not open is not written.
