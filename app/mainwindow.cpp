@@ -4,6 +4,8 @@
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "app/module/atomicfile.h"
+#include "app/module/report.h"
+#include "app/reportwriter.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +32,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
@@ -41,6 +45,32 @@ QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint) {
 
 // The table position of a row's entry, kept on the row itself.
 constexpr int EntryIndexRole = Qt::UserRole + 1;
+
+// Cells that differ from the compared module: bold on this pale highlight.
+const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
+
+// The list column that shows a field; the hidden state is the check box.
+int FieldColumn(module::TAttributeField field) {
+  switch (field) {
+  case module::TAttributeField::Value: return 2;
+  case module::TAttributeField::Worst: return 3;
+  case module::TAttributeField::Threshold: return 4;
+  case module::TAttributeField::Raw: return 5;
+  case module::TAttributeField::Flags: return 7;
+  case module::TAttributeField::Hidden: return 0;
+  }
+  return 0;
+}
+
+void MarkCell(QTreeWidgetItem &item, int column, const QString &tip, bool bold) {
+  QFont font = item.font(column);
+  font.setBold(bold);
+  font.setItalic(!bold);
+  item.setFont(column, font);
+  item.setBackground(column, ComparedBackground);
+  const QString before = item.toolTip(column);
+  item.setToolTip(column, before.isEmpty() ? tip : before + QLatin1Char('\n') + tip);
+}
 
 // The first dropped item that is a local file.
 QString FirstLocalFile(const QMimeData *mime) {
@@ -200,6 +230,9 @@ void TfmMain::CreateAttributesPage() {
                                   "RAW - нормализованное значение атрибута."));
   lbl1->setToolTipDuration(1000000);
   la1 = new QLabel(panel);
+  laChecksum = new QLabel(panel);
+  laChecksum->setObjectName(QStringLiteral("laChecksum"));
+  laChecksum->setToolTip(QStringLiteral("The checksum of the module as it was opened or last saved."));
   btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
   btSave2 = new QPushButton(QStringLiteral("Save"), panel);
   btSave2->setEnabled(false);
@@ -207,7 +240,13 @@ void TfmMain::CreateAttributesPage() {
   row->setContentsMargins(4, 2, 4, 2);
   row->addWidget(lbl1);
   row->addSpacing(12);
-  row->addWidget(la1);
+  // The section label with the checksum state beneath it.
+  auto *labels = new QVBoxLayout;
+  labels->setContentsMargins(0, 0, 0, 0);
+  labels->setSpacing(0);
+  labels->addWidget(la1);
+  labels->addWidget(laChecksum);
+  row->addLayout(labels);
   row->addStretch(1);
   row->addWidget(btSave2);
   row->addWidget(btOpen2);
@@ -273,11 +312,19 @@ void TfmMain::CreateMenus() {
   miHexValue->setCheckable(true);
   miHexValue->setChecked(true);
   pmSmart->addSeparator();
+  miCompare = pmSmart->addAction(QStringLiteral("Compare with..."));
+  miCompare->setCheckable(true);
+  miCompare->setEnabled(false);
+  miExportReport = pmSmart->addAction(QStringLiteral("Export report..."));
+  miExportReport->setEnabled(false);
+  pmSmart->addSeparator();
   miAbout = pmSmart->addAction(QStringLiteral("About"));
   connect(SmartList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
   connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
+  connect(miCompare, &QAction::triggered, this, &TfmMain::miCompareClick);
+  connect(miExportReport, &QAction::triggered, this, &TfmMain::miExportReportClick);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -325,8 +372,18 @@ void TfmMain::OpenModule(const QString &path) {
 
   ModuleImage = std::move(candidate);
   ModuleFileName = path;
+  ClearComparison();
   OpenHex();
   OpenAtt();
+  ShowChecksumState();
+  miCompare->setEnabled(true);
+  miExportReport->setEnabled(true);
+}
+
+void TfmMain::ShowChecksumState() {
+  ModuleChecksum = module::ChecksumState(ModuleImage);
+  laChecksum->setText(module::ChecksumText(*ModuleChecksum));
+  laChecksum->setStyleSheet(ModuleChecksum->Right() ? QString() : QStringLiteral("color: red;"));
 }
 
 void TfmMain::OpenHex() {
@@ -361,6 +418,9 @@ void TfmMain::OpenAtt() {
   Attributes = std::move(decoded);
   ValueTable = Attributes.ValueTable;
   ThresholdTable = Attributes.ThresholdTable;
+  // The marks follow the module as it is now decoded.
+  if (Comparison)
+    Comparison = module::CompareModules(ModuleImage, CompareImage);
   FillAttributeList();
   btSave2->setEnabled(true);
   AttributesLoaded = 1;
@@ -369,6 +429,12 @@ void TfmMain::OpenAtt() {
 void TfmMain::FillAttributeList() {
   const module::TDisplayMode mode = DisplayMode();
   const QBrush failingText(Qt::red);
+  // What the compared module says about each entry of this one.
+  std::multimap<int, const module::TAttributeDifference *> differences;
+  if (Comparison)
+    for (const module::TAttributeDifference &d : Comparison->Differences)
+      if (d.A)
+        differences.emplace(d.A->Index, &d);
   for (const module::TAttributeEntry &entry : Attributes.Entries) {
     const module::TAttributeCells cells = AttributeCells(entry, mode);
     const bool flagsInImage = entry.RecordOffset + 3 <= ModuleImage.size();
@@ -387,6 +453,17 @@ void TfmMain::FillAttributeList() {
         for (int c = 0; c < module::AttributeColumnCount; ++c) {
           item.setForeground(c, failingText);
           item.setToolTip(c, tip);
+        }
+      }
+      const auto [first, last] = differences.equal_range(entry.Index);
+      for (auto it = first; it != last; ++it) {
+        const module::TAttributeDifference &d = *it->second;
+        if (d.Kind == module::TDifferenceKind::Removed) {
+          for (int c = 0; c < module::AttributeColumnCount; ++c)
+            MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
+        } else {
+          MarkCell(item, FieldColumn(d.Field),
+                   QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
         }
       }
     });
@@ -459,6 +536,7 @@ void TfmMain::btSaveClick() {
     ModuleImage = std::move(image);
     OpenAtt();
     module::UpdateChecksum(ModuleImage, true);
+    ShowChecksumState();
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
@@ -560,6 +638,7 @@ void TfmMain::btSave2Click() {
     if (path.isEmpty())
       return;
     module::UpdateChecksum(ModuleImage, true);
+    ShowChecksumState();
     OpenHex();
     atomicfile::WriteAll(path, ModuleImage);
   });
@@ -575,4 +654,64 @@ void TfmMain::miCopyClick() {
     rows.push_back(std::move(cells));
   }
   QGuiApplication::clipboard()->setText(module::ExportText(rows));
+}
+
+// ---------------------------------------------------------------- comparison and report
+
+void TfmMain::ClearComparison() {
+  Comparison.reset();
+  CompareImage.clear();
+  CompareFileName.clear();
+  miCompare->setChecked(false);
+}
+
+void TfmMain::miCompareClick() {
+  // The item is checked while a comparison is shown: choosing it then
+  // clears the marks.
+  const bool wanted = miCompare->isChecked();
+  const bool shown = Comparison.has_value();
+  ClearComparison();
+  if (!wanted || shown) {
+    errorbox::Guard([this] { OpenAtt(); });
+    return;
+  }
+  const QString path = PromptOpenFile(QString());
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] {
+    QByteArray other = atomicfile::ReadAll(path);
+    module::TModuleComparison comparison = module::CompareModules(ModuleImage, other);
+    CompareImage = std::move(other);
+    CompareFileName = path;
+    Comparison = std::move(comparison);
+    miCompare->setChecked(true);
+    OpenAtt();
+  });
+}
+
+void TfmMain::miExportReportClick() {
+  if (!ModuleChecksum)
+    return;
+  module::TReport report;
+  report.FileName = QFileInfo(ModuleFileName).fileName();
+  report.Date = QDateTime::currentDateTime();
+  report.Generation = module::GenerationOf(ModuleImage);
+  report.SectionLabel = la1->text();
+  report.Checksum = *ModuleChecksum;
+  // The list as it is shown: its texts, its check boxes.
+  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    module::TReportRow row;
+    for (int c = 0; c < module::AttributeColumnCount; ++c)
+      row.Cells[c] = item->text(c);
+    const module::TAttributeEntry *entry = RowEntry(item);
+    row.Failing = entry && entry->Failing();
+    row.Hidden = item->checkState(0) != Qt::Checked;
+    report.Rows.push_back(std::move(row));
+  }
+  const QString base = QFileInfo(ModuleFileName).completeBaseName();
+  const QString path = PromptSaveFile((base.isEmpty() ? QStringLiteral("21") : base) + QStringLiteral(".pdf"));
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] { report::WriteReport(module::ReportHtml(report), path); });
 }

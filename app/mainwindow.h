@@ -4,6 +4,7 @@
 
 #include "app/finddialogs.h"
 #include "app/module/attributes.h"
+#include "app/module/comparison.h"
 #include "app/module/moduleformat.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -44,6 +46,13 @@ public:
   TReplaceRec ReplaceRec;
   // The file the module in ModuleImage came from; the title names it.
   QString ModuleFileName;
+  // The checksum as the module was opened or last saved.
+  std::optional<module::TChecksumState> ModuleChecksum;
+  // The module chosen with "Compare with..." and what differs from it; the
+  // list marks the differences while it is set.
+  QByteArray CompareImage;
+  QString CompareFileName;
+  std::optional<module::TModuleComparison> Comparison;
 
   // --- controls ---
   QTabWidget *pgcMain = nullptr;
@@ -59,6 +68,7 @@ public:
   THexEditorEx *heAtt = nullptr;
   QLabel *lbl1 = nullptr;
   QLabel *la1 = nullptr;
+  QLabel *laChecksum = nullptr;
   QPushButton *btOpen2 = nullptr;
   QPushButton *btSave2 = nullptr;
 
@@ -73,6 +83,8 @@ public:
   QMenu *pmSmart = nullptr;
   QAction *miCopy = nullptr;
   QAction *miHexValue = nullptr;
+  QAction *miCompare = nullptr;
+  QAction *miExportReport = nullptr;
   QAction *miAbout = nullptr;
 
   // The file dialogs, replaceable so that tests can answer them. Each gets
@@ -106,6 +118,8 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void miCompareClick();
+  void miExportReportClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -125,6 +139,8 @@ private:
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
   void FillAttributeList();
+  void ShowChecksumState();
+  void ClearComparison();
   [[nodiscard]] QTreeWidgetItem *SelectedRow() const;
   // Set while heAtt is being loaded with a record: the load reports a change
   // that is no edit.
