@@ -28,12 +28,18 @@ TDecoded Decode(const QByteArray &image) {
 
 bool FieldDiffers(const TAttributeEntry &a, const TAttributeEntry &b, TAttributeField field) {
   switch (field) {
-  case TAttributeField::Value: return a.Value != b.Value;
-  case TAttributeField::Worst: return a.Worst != b.Worst;
-  case TAttributeField::Threshold: return a.Threshold != b.Threshold;
-  case TAttributeField::Raw: return a.Raw != b.Raw;
-  case TAttributeField::Flags: return (a.Flags & ~HiddenFlag) != (b.Flags & ~HiddenFlag);
-  case TAttributeField::Hidden: return a.Hidden() != b.Hidden();
+  case TAttributeField::Value:
+    return a.Value != b.Value;
+  case TAttributeField::Worst:
+    return a.Worst != b.Worst;
+  case TAttributeField::Threshold:
+    return a.Threshold != b.Threshold;
+  case TAttributeField::Raw:
+    return a.Raw != b.Raw;
+  case TAttributeField::Flags:
+    return (a.Flags & ~HiddenFlag) != (b.Flags & ~HiddenFlag);
+  case TAttributeField::Hidden:
+    return a.Hidden() != b.Hidden();
   }
   return false;
 }
@@ -81,9 +87,12 @@ QString IdText(std::uint8_t id, TDisplayMode mode) {
 
 QString ChangeName(TDifferenceKind kind) {
   switch (kind) {
-  case TDifferenceKind::Changed: return QStringLiteral("changed");
-  case TDifferenceKind::Added: return QStringLiteral("added");
-  case TDifferenceKind::Removed: return QStringLiteral("removed");
+  case TDifferenceKind::Changed:
+    return QStringLiteral("changed");
+  case TDifferenceKind::Added:
+    return QStringLiteral("added");
+  case TDifferenceKind::Removed:
+    return QStringLiteral("removed");
   }
   return {};
 }
@@ -138,12 +147,18 @@ TModuleComparison CompareModules(const QByteArray &a, const QByteArray &b) {
 
 QString FieldName(TAttributeField field) {
   switch (field) {
-  case TAttributeField::Value: return QStringLiteral("value");
-  case TAttributeField::Worst: return QStringLiteral("worst");
-  case TAttributeField::Threshold: return QStringLiteral("threshold");
-  case TAttributeField::Raw: return QStringLiteral("raw");
-  case TAttributeField::Flags: return QStringLiteral("flags");
-  case TAttributeField::Hidden: return QStringLiteral("hidden");
+  case TAttributeField::Value:
+    return QStringLiteral("value");
+  case TAttributeField::Worst:
+    return QStringLiteral("worst");
+  case TAttributeField::Threshold:
+    return QStringLiteral("threshold");
+  case TAttributeField::Raw:
+    return QStringLiteral("raw");
+  case TAttributeField::Flags:
+    return QStringLiteral("flags");
+  case TAttributeField::Hidden:
+    return QStringLiteral("hidden");
   }
   return {};
 }
@@ -151,10 +166,14 @@ QString FieldName(TAttributeField field) {
 QString FieldText(const TAttributeEntry &entry, TAttributeField field, TDisplayMode mode) {
   const TAttributeCells cells = AttributeCells(entry, mode);
   switch (field) {
-  case TAttributeField::Value: return cells[2];
-  case TAttributeField::Worst: return cells[3];
-  case TAttributeField::Threshold: return cells[4];
-  case TAttributeField::Raw: return cells[5];
+  case TAttributeField::Value:
+    return cells[2];
+  case TAttributeField::Worst:
+    return cells[3];
+  case TAttributeField::Threshold:
+    return cells[4];
+  case TAttributeField::Raw:
+    return cells[5];
   case TAttributeField::Flags: {
     // The list shows the low byte only; a difference in the high byte
     // must still be visible.
@@ -165,7 +184,8 @@ QString FieldText(const TAttributeEntry &entry, TAttributeField field, TDisplayM
       names += QStringLiteral(" (") + FlagsWordText(entry.Flags) + QLatin1Char(')');
     return names;
   }
-  case TAttributeField::Hidden: return entry.Hidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
+  case TAttributeField::Hidden:
+    return entry.Hidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
   }
   return {};
 }
@@ -174,8 +194,7 @@ QString ComparisonText(const TModuleComparison &comparison, TDisplayMode mode, c
                        const QString &nameB) {
   QString text;
   for (const TAttributeDifference &d : comparison.Differences) {
-    text += IdText(d.Id, mode) + QLatin1Char(' ') + AttributeName(d.Id).leftJustified(40) +
-            QLatin1Char(' ');
+    text += IdText(d.Id, mode) + QLatin1Char(' ') + AttributeName(d.Id).leftJustified(40) + QLatin1Char(' ');
     if (d.Kind == TDifferenceKind::Changed)
       text += FieldName(d.Field).leftJustified(9) + QLatin1Char(' ') + FieldText(*d.A, d.Field, mode) +
               QStringLiteral(" -> ") + FieldText(*d.B, d.Field, mode);

@@ -15,9 +15,9 @@ namespace module {
 
 // Hidden is bit 7 of the flags; Flags covers the other fifteen bits.
 enum class TAttributeField { Value, Worst, Threshold, Raw, Flags, Hidden };
-inline constexpr TAttributeField AttributeFields[] = {TAttributeField::Value, TAttributeField::Worst,
+inline constexpr TAttributeField AttributeFields[] = {TAttributeField::Value,     TAttributeField::Worst,
                                                       TAttributeField::Threshold, TAttributeField::Raw,
-                                                      TAttributeField::Flags, TAttributeField::Hidden};
+                                                      TAttributeField::Flags,     TAttributeField::Hidden};
 
 enum class TDifferenceKind { Changed, Added, Removed };
 
@@ -25,8 +25,8 @@ struct TAttributeDifference {
   TDifferenceKind Kind = TDifferenceKind::Changed;
   std::uint8_t Id = 0;
   TAttributeField Field = TAttributeField::Value; // of a change only
-  std::optional<TAttributeEntry> A; // absent when added
-  std::optional<TAttributeEntry> B; // absent when removed
+  std::optional<TAttributeEntry> A;               // absent when added
+  std::optional<TAttributeEntry> B;               // absent when removed
 };
 
 struct TModuleComparison {

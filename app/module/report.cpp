@@ -2,6 +2,7 @@
 #include "app/module/report.h"
 
 #include <QFileInfo>
+#include <iterator>
 
 namespace module {
 
@@ -41,9 +42,13 @@ TReport ModuleReport(const QString &fileName, const QByteArray &image, TDisplayM
 
 QString ReportHtml(const TReport &report) {
   static const char *const headers[] = {"ID", "Name", "Value", "Worst", "Thresh", "RAW", "Health", "Flags", "Note"};
+  // Percentages of the page width: the text document gives a column no
+  // more than it is told, and a name that wraps costs the page a line.
+  static const int widths[] = {4, 27, 6, 6, 6, 18, 11, 11, 11};
   const QString title = QStringLiteral("Module report: ") + report.FileName;
   QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
-                                "<body style=\"font-family: sans-serif; font-size: 8pt;\">\n<h2>%1</h2>\n")
+                                "<body style=\"font-family: sans-serif; font-size: 7pt;\">\n"
+                                "<h2 style=\"font-size: 13pt;\">%1</h2>\n")
                      .arg(Escaped(title));
 
   const QString checksum = Escaped(ChecksumText(report.Checksum));
@@ -52,16 +57,17 @@ QString ReportHtml(const TReport &report) {
   html += InfoRow(QStringLiteral("Date"), Escaped(report.Date.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
   html += InfoRow(QStringLiteral("Format"), Escaped(GenerationName(report.Generation)));
   html += InfoRow(QStringLiteral("Section"), Escaped(report.SectionLabel));
-  html += InfoRow(QStringLiteral("Checksum"), report.Checksum.Right()
-                                                  ? checksum
-                                                  : QStringLiteral("<span style=\"color: #d00000; "
-                                                                   "font-weight: bold;\">%1</span>")
-                                                        .arg(checksum));
+  html += InfoRow(QStringLiteral("Checksum"), report.Checksum.Right() ? checksum
+                                                                      : QStringLiteral("<span style=\"color: #d00000; "
+                                                                                       "font-weight: bold;\">%1</span>")
+                                                                            .arg(checksum));
   html += QStringLiteral("</table>\n<p></p>\n");
 
-  html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n<tr>");
-  for (const char *header : headers)
-    html += QStringLiteral("<th>%1</th>").arg(QLatin1String(header));
+  html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\">\n<tr>");
+  for (int c = 0; c < int(std::size(headers)); ++c)
+    html += QStringLiteral("<th width=\"%1%\" style=\"white-space: nowrap;\">%2</th>")
+                .arg(widths[c])
+                .arg(QLatin1String(headers[c]));
   html += QStringLiteral("</tr>\n");
   int failing = 0;
   int hidden = 0;

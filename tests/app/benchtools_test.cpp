@@ -1,8 +1,8 @@
 // The technician's tools of the "Attributes" page: the checksum state, the
 // comparison with a second module and the report.
-#include "windowfixture.h"
 #include "app/listview.h"
 #include "tools/modulebuilder.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,8 +81,9 @@ TEST_F(BenchTools, ChecksumStateOnOpenAndAfterEitherSave) {
       options.FixChecksum = false;
       options.TrailingBytes = 5;
       const QByteArray wrong = Build(options).Image;
-      const QString expected = royl ? QStringLiteral("Checksum wrong: stored 00000000, computed ") + Hex(0u - WordSum(wrong), 8)
-                                    : QStringLiteral("Checksum wrong: stored 00, computed ") + Hex(std::uint8_t(0u - ByteSum(wrong)), 2);
+      const QString expected =
+          royl ? QStringLiteral("Checksum wrong: stored 00000000, computed ") + Hex(0u - WordSum(wrong), 8)
+               : QStringLiteral("Checksum wrong: stored 00, computed ") + Hex(std::uint8_t(0u - ByteSum(wrong)), 2);
       Open(wrong, "wrong.mod");
       EXPECT_EQ(window.laChecksum->text(), expected);
       EXPECT_TRUE(window.laChecksum->styleSheet().contains(QStringLiteral("red")));
@@ -167,7 +168,7 @@ TEST_F(BenchTools, ExportReportWritesTheListAsShown) {
   const QByteArray image = Build(options).Image;
   Open(image, "drive7.mod");
   RowOf(0x09)->setCheckState(0, Qt::Unchecked); // hidden from now on
-  window.miHexValue->trigger();                   // decimal, and the list decoded again
+  window.miHexValue->trigger();                 // decimal, and the list decoded again
 
   nextSave = dir.filePath(QStringLiteral("drive7.pdf"));
   window.miExportReport->trigger();
@@ -176,10 +177,11 @@ TEST_F(BenchTools, ExportReportWritesTheListAsShown) {
   const std::optional<testutil::TPdf> pdf = testutil::ReadPdf(nextSave);
   ASSERT_TRUE(pdf) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
   EXPECT_EQ(pdf->Pages, 1);
-  for (const char *text : {"drive7.mod", "Checksum OK", "VESK2: Section Ver:500", "Power-On Hours Count (POH)",
-                           "12628", "AirFlow Temperature (WDC)", "19 attributes, 1 failing", "2 hidden"})
+  for (const char *text : {"drive7.mod", "Checksum OK", "VESK2: Section Ver:500", "Power-On Hours Count (POH)", "12628",
+                           "AirFlow Temperature", "19 attributes, 1 failing", "2 hidden"})
     EXPECT_TRUE(pdf->Text.contains(QString::fromUtf8(text))) << text << "\n" << pdf->Text.toStdString();
-  // Each marked row carries its note on its own line.
+  // Each marked row carries its note on its first line (a long cell may
+  // wrap).
   const QStringList lines = pdf->Text.split(QLatin1Char('\n'));
   auto lineOf = [&](const char *name) {
     for (const QString &line : lines)
@@ -188,7 +190,7 @@ TEST_F(BenchTools, ExportReportWritesTheListAsShown) {
     return QString();
   };
   EXPECT_TRUE(lineOf("Power-On Hours Count (POH)").contains(QStringLiteral("hidden")));
-  EXPECT_TRUE(lineOf("AirFlow Temperature (WDC)").contains(QStringLiteral("failing")));
+  EXPECT_TRUE(lineOf("AirFlow Temperature").contains(QStringLiteral("failing")));
   EXPECT_FALSE(lineOf("Spin Up Time").contains(QStringLiteral("hidden")));
 
   nextSave = dir.filePath(QStringLiteral("drive7.html"));

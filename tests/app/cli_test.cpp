@@ -392,10 +392,14 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
   const QString &text = read->Text;
   for (const QString &expected : {QStringLiteral("21.mod"), QStringLiteral("ROYL"), QStringLiteral("VESK2: Section Ver:500"),
                                   checksum, QStringLiteral("Average MRR (Maxtor)"), QStringLiteral("00000000000028"),
-                                  QStringLiteral("AirFlow Temperature (WDC)"), QStringLiteral("failing, hidden"),
-                                  QStringLiteral("42 attributes, 1 failing")})
+                                  QStringLiteral("AirFlow Temperature"), QStringLiteral("42 attributes, 1 failing"),
+                                  QStringLiteral("1 hidden")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
   EXPECT_TRUE(text.contains(before) || text.contains(after)) << text.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*BE AirFlow Temperature[^\\n]* 2D [^\\n]*failing"))
+                  .match(text)
+                  .hasMatch())
+      << text.toStdString();
   // Every row: the ID of each of the 42 attributes starts a line.
   for (int i = 0; i < 41; ++i) {
     const QString id = QString::number(0x60 + i, 16).toUpper();

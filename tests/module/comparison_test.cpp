@@ -27,8 +27,7 @@ QByteArray Module(const std::vector<TAttribute> &attributes, bool royl = true) {
 std::vector<TAttribute> Realistic() { return modulebuilder::RealisticAttributes(); }
 
 // The realistic table with the attribute of one ID changed by edit.
-template <typename Edit>
-std::vector<TAttribute> With(std::uint8_t id, Edit edit) {
+template <typename Edit> std::vector<TAttribute> With(std::uint8_t id, Edit edit) {
   auto attributes = Realistic();
   for (TAttribute &a : attributes)
     if (a.Id == id)
@@ -82,25 +81,36 @@ TEST(Comparison, EachFieldIsFoundWithTheTextsOfBothModes) {
     std::vector<TAttribute> b;
     std::vector<Expected> expected;
   } cases[] = {
-      {"raw", With(0x05, [](TAttribute &a) { a.Raw = 40; }),
+      {"raw",
+       With(0x05, [](TAttribute &a) { a.Raw = 40; }),
        {{Changed, 0x05, TAttributeField::Raw, "00000000000025", "00000000000028", "37", "40"}}},
-      {"extra byte", With(0xC2, [](TAttribute &a) { a.Extra = 1; }),
+      {"extra byte",
+       With(0xC2, [](TAttribute &a) { a.Extra = 1; }),
        {{Changed, 0xC2, TAttributeField::Raw, "00002E00120024", "01002E00120024", "46/18/36°C", "1/46/18/36°C"}}},
-      {"value and worst", With(0x03, [](TAttribute &a) { a.Value = 170;
-                                                  a.Worst = 160; }),
+      {"value and worst",
+       With(0x03,
+            [](TAttribute &a) {
+              a.Value = 170;
+              a.Worst = 160;
+            }),
        {{Changed, 0x03, TAttributeField::Value, "B2", "AA", "178", "170"},
         {Changed, 0x03, TAttributeField::Worst, "AF", "A0", "175", "160"}}},
-      {"threshold", With(0x01, [](TAttribute &a) { a.Threshold = 6; }),
+      {"threshold",
+       With(0x01, [](TAttribute &a) { a.Threshold = 6; }),
        {{Changed, 0x01, TAttributeField::Threshold, "33", "06", "51", "6"}}},
       // Only bit 7 changes: the hidden state, not the flags.
-      {"hidden", With(0xF0, [](TAttribute &a) { a.Flags = 0x0032; }),
+      {"hidden",
+       With(0xF0, [](TAttribute &a) { a.Flags = 0x0032; }),
        {{Changed, 0xF0, TAttributeField::Hidden, "hidden", "shown", "hidden", "shown"}}},
-      {"flags", With(0x04, [](TAttribute &a) { a.Flags = 0x0033; }),
+      {"flags",
+       With(0x04, [](TAttribute &a) { a.Flags = 0x0033; }),
        {{Changed, 0x04, TAttributeField::Flags, "0032", "0033", "Pf C  S", "L  Pf C  S"}}},
       // The list shows the low byte only; the high byte is still told.
-      {"high flag byte", With(0x04, [](TAttribute &a) { a.Flags = 0x1032; }),
+      {"high flag byte",
+       With(0x04, [](TAttribute &a) { a.Flags = 0x1032; }),
        {{Changed, 0x04, TAttributeField::Flags, "0032", "1032", "Pf C  S", "Pf C  S (1032)"}}},
-      {"flags and hidden", With(0x09, [](TAttribute &a) { a.Flags = 0x00B0; }),
+      {"flags and hidden",
+       With(0x09, [](TAttribute &a) { a.Flags = 0x00B0; }),
        {{Changed, 0x09, TAttributeField::Flags, "0032", "00B0", "Pf C  S", "C  S  H"},
         {Changed, 0x09, TAttributeField::Hidden, "shown", "hidden", "shown", "hidden"}}},
   };
@@ -186,9 +196,9 @@ TEST(Comparison, TextAndJson) {
                            "b.mod: Checksum wrong: stored %1, computed %2\n")
                 .arg(hex8(right ^ 0x10), hex8(right)));
 
-  const QJsonObject json = QJsonDocument::fromJson(ComparisonJson(c, TDisplayMode::Hex, QStringLiteral("a.mod"),
-                                                                  QStringLiteral("b.mod")))
-                               .object();
+  const QJsonObject json =
+      QJsonDocument::fromJson(ComparisonJson(c, TDisplayMode::Hex, QStringLiteral("a.mod"), QStringLiteral("b.mod")))
+          .object();
   const QJsonArray list = json.value(QStringLiteral("differences")).toArray();
   ASSERT_EQ(list.size(), 2);
   const QJsonObject raw = list[0].toObject();
@@ -201,7 +211,8 @@ TEST(Comparison, TextAndJson) {
   EXPECT_EQ(list[1].toObject().value(QStringLiteral("change")).toString(), QStringLiteral("removed"));
   EXPECT_FALSE(list[1].toObject().contains(QStringLiteral("field")));
   EXPECT_EQ(json.value(QStringLiteral("other_bytes")).toInt(), 1);
-  EXPECT_EQ(json.value(QStringLiteral("a")).toObject().value(QStringLiteral("file")).toString(), QStringLiteral("a.mod"));
+  EXPECT_EQ(json.value(QStringLiteral("a")).toObject().value(QStringLiteral("file")).toString(),
+            QStringLiteral("a.mod"));
   EXPECT_TRUE(json.value(QStringLiteral("a")).toObject().value(QStringLiteral("checksum_ok")).toBool());
   EXPECT_FALSE(json.value(QStringLiteral("b")).toObject().value(QStringLiteral("checksum_ok")).toBool());
   EXPECT_EQ(json.value(QStringLiteral("b")).toObject().value(QStringLiteral("checksum_stored")).toInteger(),
