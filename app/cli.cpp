@@ -2,10 +2,8 @@
 // so a file exports exactly what the "Attributes" page would show and copy.
 #include "app/cli.h"
 
-#include "app/module/atomicfile.h"
-#include "app/module/attributes.h"
 #include "app/module/comparison.h"
-#include "app/module/moduleformat.h"
+#include "app/module/moduledocument.h"
 #include "app/module/report.h"
 #include "app/reportwriter.h"
 #include "hexedit/model/exceptions.h"
@@ -67,10 +65,9 @@ int Guarded(const QString &file, const std::function<int()> &mode, int failed = 
 }
 
 int ExportAttributes(const QString &file, bool decimal, bool json) {
-  const QByteArray image = atomicfile::ReadAll(file);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  const module::TAttributeTable attributes = module::DecodeModule(image, table, info);
+  module::TModuleDocument document;
+  document.Open(file);
+  const module::TAttributeTable &attributes = document.Attributes();
   const QByteArray out =
       json ? module::ExportJson(attributes)
            : module::ExportText(attributes, decimal ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex)
@@ -79,11 +76,10 @@ int ExportAttributes(const QString &file, bool decimal, bool json) {
 }
 
 int Check(const QString &file) {
-  const QByteArray image = atomicfile::ReadAll(file);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  module::ReadSectionDirectory(image, table, info);
-  const bool right = module::ChecksumIsRight(image);
+  module::TModuleDocument document;
+  document.OpenDirectory(file);
+  const bool right = document.ChecksumIsRight();
+  const module::TDirectoryInfo &info = document.Directory();
   const QString line = module::GenerationName(info.Generation) + QLatin1Char(' ') + info.Label +
                        (right ? QStringLiteral(" checksum ok\n") : QStringLiteral(" checksum wrong\n"));
   if (!WriteOut(line.toUtf8()))
@@ -92,13 +88,11 @@ int Check(const QString &file) {
 }
 
 int FixChecksum(const QString &file, const QString &output) {
-  QByteArray image = atomicfile::ReadAll(file);
   // Only a module the window could open and save gets a new checksum.
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  (void)module::DecodeModule(image, table, info);
-  module::UpdateChecksum(image, true);
-  atomicfile::WriteAll(output, image);
+  module::TModuleDocument document;
+  document.Open(file);
+  document.UpdateChecksum();
+  document.SaveTo(output);
   return 0;
 }
 
@@ -106,15 +100,12 @@ int Diff(const QString &fileA, const QString &fileB, module::TDisplayMode mode, 
   // Each module is read and decoded on its own first, so that an error
   // names the file it belongs to.
   const QString files[2] = {fileA, fileB};
-  QByteArray images[2];
+  module::TModuleDocument documents[2];
   for (int i = 0; i < 2; ++i) {
     const int status = Guarded(
         files[i],
         [&] {
-          images[i] = atomicfile::ReadAll(files[i]);
-          module::TSectionTable table;
-          module::TDirectoryInfo info;
-          (void)module::DecodeModule(images[i], table, info);
+          documents[i].Open(files[i]);
           return 0;
         },
         ExitUsage);
@@ -125,7 +116,7 @@ int Diff(const QString &fileA, const QString &fileB, module::TDisplayMode mode, 
   const int compared = Guarded(
       fileA,
       [&] {
-        comparison = module::CompareModules(images[0], images[1]);
+        comparison = module::CompareModules(documents[0].Image(), documents[1].Image());
         return 0;
       },
       ExitUsage);
@@ -139,8 +130,9 @@ int Diff(const QString &fileA, const QString &fileB, module::TDisplayMode mode, 
 }
 
 int Report(const QString &file, const QString &output, module::TDisplayMode mode) {
-  const QByteArray image = atomicfile::ReadAll(file);
-  const module::TReport report = module::ModuleReport(file, image, mode, QDateTime::currentDateTime());
+  module::TModuleDocument document;
+  document.Open(file);
+  const module::TReport report = module::ModuleReport(file, document.Image(), mode, QDateTime::currentDateTime());
   report::WriteReport(module::ReportHtml(report), output);
   return 0;
 }

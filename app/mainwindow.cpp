@@ -1,14 +1,15 @@
 // The main window: layout, start-up and the file commands.
 #include "app/mainwindow.h"
 
+#include "app/aboutdialog.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
-#include "app/module/atomicfile.h"
 #include "app/module/report.h"
 #include "app/reportwriter.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "placement/formplacement.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -97,6 +98,9 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateAttributesPage();
   CreateMenus();
   pgcMain->setCurrentWidget(tsSetting);
+  frmplcmnt1 = new TFormPlacement(this);
+  frmplcmnt1->UseRegistry = true;
+  frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
@@ -108,7 +112,10 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TfmMain::~TfmMain() { FormDestroy(); }
+TfmMain::~TfmMain() {
+  frmplcmnt1->FormDestroy();
+  FormDestroy();
+}
 
 void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetBytesPerRow(16);
@@ -281,8 +288,8 @@ void TfmMain::CreateMenus() {
   heData->addAction(miCopy1);
   acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
                            QKeySequence(Qt::CTRL | Qt::Key_V));
-  acEditFind = makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"),
-                          QKeySequence(Qt::CTRL | Qt::Key_F));
+  acEditFind =
+      makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"), QKeySequence(Qt::CTRL | Qt::Key_F));
   acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   acFileSaveAs = makeAction(QStringLiteral("Save As..."), QStringLiteral("Save file under a different name"), {});
@@ -325,28 +332,27 @@ void TfmMain::CreateMenus() {
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
   connect(miCompare, &QAction::triggered, this, &TfmMain::miCompareClick);
   connect(miExportReport, &QAction::triggered, this, &TfmMain::miExportReportClick);
+  connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void TfmMain::FormCreate() {
-  ModuleImage.clear();
+  document_.Clear();
   WorkStream.clear();
-  SectionTable.Clear();
   heAtt->SetDataSize(12);
   setAcceptDrops(true);
 }
 
 bool TfmMain::FormCloseQuery() {
-  AttributesLoaded = 0;
+  document_.Unbind();
   return true; // closing never asks about unsaved changes
 }
 
-void TfmMain::FormClose() { AttributesLoaded = 0; }
+void TfmMain::FormClose() { document_.Unbind(); }
 
 void TfmMain::FormDestroy() {
-  AttributesLoaded = 0;
-  ModuleImage.clear();
+  document_.Clear();
   WorkStream.clear();
   setAcceptDrops(false);
 }
@@ -360,70 +366,59 @@ void TfmMain::closeEvent(QCloseEvent *event) {
   event->accept();
 }
 
+void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
+
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
-  // Everything that can fail happens on a candidate first: a failed open
-  // leaves the previous module in force, image, pages and table alike.
-  QByteArray candidate = atomicfile::ReadAll(path);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  (void)module::DecodeModule(candidate, table, info);
-
-  ModuleImage = std::move(candidate);
-  ModuleFileName = path;
+  document_.Open(path);
   ClearComparison();
   OpenHex();
-  OpenAtt();
+  ShowAttributes();
   ShowChecksumState();
   miCompare->setEnabled(true);
   miExportReport->setEnabled(true);
 }
 
 void TfmMain::ShowChecksumState() {
-  ModuleChecksum = module::ChecksumState(ModuleImage);
+  ModuleChecksum = module::ChecksumState(document_.Image());
   laChecksum->setText(module::ChecksumText(*ModuleChecksum));
   laChecksum->setStyleSheet(ModuleChecksum->Right() ? QString() : QStringLiteral("color: red;"));
 }
 
 void TfmMain::OpenHex() {
-  QBuffer stream(&ModuleImage);
+  QBuffer stream;
+  stream.setData(document_.Image());
   stream.open(QIODevice::ReadOnly);
   heData->LoadFromStream(stream);
   btSave->setEnabled(true);
 }
 
 void TfmMain::OpenAtt() {
-  AttributesLoaded = 0;
-  ValueTable.fill(0);
-  ThresholdTable.fill(0);
   SmartList->ClearRows();
-  Attributes = {};
-  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(ModuleFileName).fileName());
-  module::TDirectoryInfo info;
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
   try {
-    module::ReadSectionDirectory(ModuleImage, SectionTable, info);
+    document_.Decode();
   } catch (...) {
-    la1->setText(info.Label);
+    la1->setText(document_.Label());
     throw;
   }
-  la1->setText(info.Label);
+  ShowAttributes();
+}
 
-  module::TAttributeTable decoded = module::DecodeAttributes(ModuleImage, SectionTable, info.Label);
-  la1->setText(decoded.Label);
+void TfmMain::ShowAttributes() {
+  SmartList->ClearRows();
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+  la1->setText(document_.Label());
   // No section, or one too short for its header: an empty list, and the
   // page's Save keeps its state.
-  if (!decoded.Present)
+  if (!document_.AttributesLoaded())
     return;
-  Attributes = std::move(decoded);
-  ValueTable = Attributes.ValueTable;
-  ThresholdTable = Attributes.ThresholdTable;
   // The marks follow the module as it is now decoded.
   if (Comparison)
-    Comparison = module::CompareModules(ModuleImage, CompareImage);
+    Comparison = module::CompareModules(document_.Image(), CompareImage);
   FillAttributeList();
   btSave2->setEnabled(true);
-  AttributesLoaded = 1;
 }
 
 void TfmMain::FillAttributeList() {
@@ -435,9 +430,9 @@ void TfmMain::FillAttributeList() {
     for (const module::TAttributeDifference &d : Comparison->Differences)
       if (d.A)
         differences.emplace(d.A->Index, &d);
-  for (const module::TAttributeEntry &entry : Attributes.Entries) {
+  for (const module::TAttributeEntry &entry : document_.Attributes().Entries) {
     const module::TAttributeCells cells = AttributeCells(entry, mode);
-    const bool flagsInImage = entry.RecordOffset + 3 <= ModuleImage.size();
+    const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
     SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(), [&](QTreeWidgetItem &item) {
       item.setData(0, EntryIndexRole, entry.Index);
       for (int c = 2; c <= 5; ++c)
@@ -478,7 +473,7 @@ const module::TAttributeEntry *TfmMain::RowEntry(const QTreeWidgetItem *item) co
   if (!item)
     return nullptr;
   const QVariant index = item->data(0, EntryIndexRole);
-  return index.isValid() ? Attributes.EntryAt(index.toInt()) : nullptr;
+  return index.isValid() ? document_.Entry(index.toInt()) : nullptr;
 }
 
 QTreeWidgetItem *TfmMain::SelectedRow() const {
@@ -533,21 +528,22 @@ void TfmMain::btSaveClick() {
       stream.open(QIODevice::WriteOnly);
       heData->SaveToStream(stream);
     }
-    ModuleImage = std::move(image);
+    document_.SetImage(std::move(image));
     OpenAtt();
-    module::UpdateChecksum(ModuleImage, true);
+    document_.UpdateChecksum();
     ShowChecksumState();
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    atomicfile::WriteAll(path, ModuleImage);
+    document_.SaveTo(path);
   });
 }
 
 QString TfmMain::SectionFileName() const { return cbSections->currentText().trimmed() + QStringLiteral(".bin"); }
 
 QString TfmMain::DefaultDirectory() const {
-  return ModuleFileName.isEmpty() ? QDir::currentPath() : QFileInfo(ModuleFileName).absolutePath();
+  const QString &name = document_.FileName();
+  return name.isEmpty() ? QDir::currentPath() : QFileInfo(name).absolutePath();
 }
 
 void TfmMain::acFileSaveAsExecute() {
@@ -575,9 +571,7 @@ void TfmMain::SmartListChange() {
     const module::TAttributeEntry *entry = RowEntry(SelectedRow());
     if (!entry)
       return;
-    if (entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
-      throw EReadError();
-    WorkStream = ModuleImage.mid(entry->RecordOffset, module::AttributeRecordSize);
+    WorkStream = document_.Record(*entry);
     QBuffer stream(&WorkStream);
     stream.open(QIODevice::ReadOnly);
     loadingRecord_ = true;
@@ -591,29 +585,22 @@ void TfmMain::SmartListChange() {
 
 void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
   // The decoding's own check marks must not write.
-  if (!AttributesLoaded || oldChecked == newChecked)
+  if (!document_.AttributesLoaded() || oldChecked == newChecked)
     return;
   errorbox::Guard([&] {
     const module::TAttributeEntry *entry = RowEntry(item);
     if (!entry)
       return;
-    const qint64 at = entry->RecordOffset + 1;
-    std::uint16_t flags = module::ReadU16(ModuleImage, at);
-    if (newChecked)
-      flags &= std::uint16_t(~module::HiddenFlag);
-    else
-      flags |= module::HiddenFlag;
     // The image first: changing the cell reloads the selected record into
     // heAtt, which then shows the new flags rather than stale ones that a
     // later edit there would copy back.
-    ModuleImage[at] = char(flags & 0xFF);
-    ModuleImage[at + 1] = char(flags >> 8);
+    const std::uint16_t flags = document_.SetHidden(*entry, !newChecked);
     item->setText(7, module::FlagsWordText(flags));
   });
 }
 
 void TfmMain::heAttChange() {
-  if (loadingRecord_ || !AttributesLoaded)
+  if (loadingRecord_ || !document_.AttributesLoaded())
     return;
   errorbox::Guard([this] {
     const module::TAttributeEntry *entry = RowEntry(SelectedRow());
@@ -625,10 +612,7 @@ void TfmMain::heAttChange() {
       stream.open(QIODevice::WriteOnly);
       heAtt->SaveToStream(stream);
     }
-    if (WorkStream.size() < module::AttributeRecordSize ||
-        entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
-      throw EReadError();
-    std::copy_n(WorkStream.constData(), module::AttributeRecordSize, ModuleImage.data() + entry->RecordOffset);
+    document_.WriteRecord(*entry, WorkStream);
   });
 }
 
@@ -637,10 +621,10 @@ void TfmMain::btSave2Click() {
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    module::UpdateChecksum(ModuleImage, true);
+    document_.UpdateChecksum();
     ShowChecksumState();
     OpenHex();
-    atomicfile::WriteAll(path, ModuleImage);
+    document_.SaveTo(path);
   });
 }
 
@@ -661,7 +645,6 @@ void TfmMain::miCopyClick() {
 void TfmMain::ClearComparison() {
   Comparison.reset();
   CompareImage.clear();
-  CompareFileName.clear();
   miCompare->setChecked(false);
 }
 
@@ -679,10 +662,10 @@ void TfmMain::miCompareClick() {
   if (path.isEmpty())
     return;
   errorbox::Guard([&] {
-    QByteArray other = atomicfile::ReadAll(path);
-    module::TModuleComparison comparison = module::CompareModules(ModuleImage, other);
-    CompareImage = std::move(other);
-    CompareFileName = path;
+    module::TModuleDocument other;
+    other.Open(path);
+    module::TModuleComparison comparison = module::CompareModules(document_.Image(), other.Image());
+    CompareImage = other.Image();
     Comparison = std::move(comparison);
     miCompare->setChecked(true);
     OpenAtt();
@@ -693,9 +676,9 @@ void TfmMain::miExportReportClick() {
   if (!ModuleChecksum)
     return;
   module::TReport report;
-  report.FileName = QFileInfo(ModuleFileName).fileName();
+  report.FileName = QFileInfo(document_.FileName()).fileName();
   report.Date = QDateTime::currentDateTime();
-  report.Generation = module::GenerationOf(ModuleImage);
+  report.Generation = module::GenerationOf(document_.Image());
   report.SectionLabel = la1->text();
   report.Checksum = *ModuleChecksum;
   // The list as it is shown: its texts, its check boxes.
@@ -709,7 +692,7 @@ void TfmMain::miExportReportClick() {
     row.Hidden = item->checkState(0) != Qt::Checked;
     report.Rows.push_back(std::move(row));
   }
-  const QString base = QFileInfo(ModuleFileName).completeBaseName();
+  const QString base = QFileInfo(document_.FileName()).completeBaseName();
   const QString path = PromptSaveFile((base.isEmpty() ? QStringLiteral("21") : base) + QStringLiteral(".pdf"));
   if (path.isEmpty())
     return;

@@ -1,16 +1,14 @@
-// TfmMain: the main window. It owns the module image and both pages; every
-// user command is one of its handlers.
+// TfmMain: the main window. It owns the module document and both pages;
+// every user command is one of its handlers, and the document does the
+// module's own work.
 #pragma once
 
 #include "app/finddialogs.h"
-#include "app/module/attributes.h"
 #include "app/module/comparison.h"
-#include "app/module/moduleformat.h"
+#include "app/module/moduledocument.h"
 
 #include <QByteArray>
 #include <QMainWindow>
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -23,6 +21,7 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidgetItem;
 class THexEditorEx;
+class TFormPlacement;
 class TListView;
 
 class TfmMain : public QMainWindow {
@@ -30,29 +29,6 @@ class TfmMain : public QMainWindow {
 public:
   explicit TfmMain(QWidget *parent = nullptr);
   ~TfmMain() override;
-
-  // --- window state ---
-  QByteArray ModuleImage;
-  QByteArray WorkStream;
-  module::TSectionTable SectionTable;
-  std::uint8_t AttributesLoaded = 0;
-  std::array<std::uint8_t, module::AttributeTableSize> ValueTable{};
-  std::array<std::uint8_t, module::AttributeTableSize> ThresholdTable{};
-  // The last decoding; each list row carries the table position of its
-  // entry and is looked up here, never by its place in the list.
-  module::TAttributeTable Attributes;
-  QString DroppedPath;
-  TFindRec FindRec;
-  TReplaceRec ReplaceRec;
-  // The file the module in ModuleImage came from; the title names it.
-  QString ModuleFileName;
-  // The checksum as the module was opened or last saved.
-  std::optional<module::TChecksumState> ModuleChecksum;
-  // The module chosen with "Compare with..." and what differs from it; the
-  // list marks the differences while it is set.
-  QByteArray CompareImage;
-  QString CompareFileName;
-  std::optional<module::TModuleComparison> Comparison;
 
   // --- controls ---
   QTabWidget *pgcMain = nullptr;
@@ -86,6 +62,7 @@ public:
   QAction *miCompare = nullptr;
   QAction *miExportReport = nullptr;
   QAction *miAbout = nullptr;
+  TFormPlacement *frmplcmnt1 = nullptr;
 
   // The file dialogs, replaceable so that tests can answer them. Each gets
   // the proposed file name and returns the chosen one, or empty on cancel.
@@ -96,12 +73,10 @@ public:
   // Reads a module file and shows it; on any error the previous module stays
   // in force, whole, and the error propagates.
   void OpenModule(const QString &path);
-  void OpenHex();
-  void OpenAtt();
   void WMDropFiles(const QStringList &paths);
-  [[nodiscard]] module::TDisplayMode DisplayMode() const;
-  // The table entry a list row shows; null for anything else.
-  [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
+  // The module as the window holds it.
+  [[nodiscard]] const module::TModuleDocument &Document() const noexcept { return document_; }
+  [[nodiscard]] const TFindRec &FindRecord() const noexcept { return FindRec; }
 
 public Q_SLOTS:
   void acEditFindExecute();
@@ -118,6 +93,7 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void miAboutClick();
   void miCompareClick();
   void miExportReportClick();
 
@@ -127,6 +103,19 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
+  module::TModuleDocument document_;
+  // heAtt's bytes on their way to and from the document.
+  QByteArray WorkStream;
+  QString DroppedPath;
+  TFindRec FindRec;
+  TReplaceRec ReplaceRec;
+  // The checksum as the module was opened or last saved.
+  std::optional<module::TChecksumState> ModuleChecksum;
+  // The module chosen with "Compare with..." and what differs from it; the
+  // list marks the differences while it is set.
+  QByteArray CompareImage;
+  std::optional<module::TModuleComparison> Comparison;
+
   void FormCreate();
   bool FormCloseQuery();
   void FormClose();
@@ -135,7 +124,14 @@ private:
   void CreateAttributesPage();
   void CreateMenus();
   void ConfigureHexEditor(THexEditorEx *editor);
+  void OpenHex();
+  // Decodes the module again and shows the result.
+  void OpenAtt();
+  void ShowAttributes();
   void OpenWithDialog();
+  [[nodiscard]] module::TDisplayMode DisplayMode() const;
+  // The table entry a list row shows; null for anything else.
+  [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
   void FillAttributeList();

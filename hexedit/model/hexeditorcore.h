@@ -119,7 +119,7 @@ public:
   [[nodiscard]] bool AllowInsertMode() const noexcept { return allowInsertMode_; }
   void SetAllowInsertMode(bool value);
   [[nodiscard]] bool ReadOnlyView() const noexcept { return readOnlyView_; }
-  void SetReadOnlyView(bool value);
+  virtual void SetReadOnlyView(bool value);
   [[nodiscard]] bool SizeFixed() const noexcept { return noSizeChange_ && !sizeFixedOverride_; }
   [[nodiscard]] bool CanInsertMode() const noexcept { return !SizeFixed() && allowInsertMode_ && !readOnlyView_; }
   // The effective insert mode: the user's choice where insert mode is possible.

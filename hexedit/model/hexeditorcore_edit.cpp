@@ -247,7 +247,9 @@ void THexEditorCore::EraseAtCaret(bool backspace, const QString &description) {
   const qint32 caret = CaretPosition();
   const qint32 a = caret - caret % unit;
   if (!backspace) {
-    if (a >= DataSize())
+    // Nothing lies ahead of the append position (which CaretPosition
+    // clamps onto the last byte).
+    if (CellToPosition(currentCell_.Col, currentCell_.Row) >= DataSize())
       return;
     const qint32 count = std::min(unit, DataSize() - a);
     RecordUndo(THexUndoStorage::ukRemove, a, count, 0, description);

@@ -112,6 +112,7 @@ public:
   // Places the caret on the current cell, off-screen when it is scrolled away.
   void UpdateCaretPosition();
   void ApplyInsertMode(bool value) override;
+  void SetReadOnlyView(bool value) override;
   // The key handler: key is a Qt::Key, shift the modifiers held. The
   // extended control runs it before its own keys.
   virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);

@@ -223,7 +223,7 @@ void TCustomHexEditor::mouseReleaseEvent(QMouseEvent *event) {
   QPoint point = event->position().toPoint();
   const THexCell cell = AdjustMousePoint(point);
   if (event->button() == Qt::LeftButton)
-    GridMouseUp(point);
+    GridMouseUp();
   if (pressOnSelection_) {
     // A click on the selection without a drag cancels it.
     pressOnSelection_ = false;

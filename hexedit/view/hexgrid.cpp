@@ -403,11 +403,11 @@ void THexGrid::GridMouseMove(QPoint point) {
     MoveCurrent(cell.Col, cell.Row, true, true);
 }
 
-void THexGrid::GridMouseUp(QPoint point) {
-  if (state_ != TGridState::gsSelecting)
-    return;
-  GridMouseMove(point);
-  EndMouseSelection();
+void THexGrid::GridMouseUp() {
+  // The selection is what the moves and ticks made: the released button
+  // would drop it, and a point past the edge would move the cell again.
+  if (state_ == TGridState::gsSelecting)
+    EndMouseSelection();
 }
 
 void THexGrid::EndMouseSelection() {
@@ -465,11 +465,15 @@ void THexGrid::wheelEvent(QWheelEvent *event) {
     QAbstractScrollArea::wheelEvent(event);
     return;
   }
-  // One step per notch; high-resolution wheels send parts of a notch.
-  const int steps = std::max(1, std::abs(delta) / 120);
-  bool handled = false;
-  for (int i = 0; i < steps; ++i)
-    handled = (delta < 0 ? DoMouseWheelDown(event->modifiers()) : DoMouseWheelUp(event->modifiers())) || handled;
+  // One step per whole notch: high-resolution wheels and touchpads send
+  // parts of one, which add up first.
+  wheelDelta_ += delta;
+  bool handled = true;
+  while (std::abs(wheelDelta_) >= WheelNotch) {
+    const bool down = wheelDelta_ < 0;
+    wheelDelta_ += down ? WheelNotch : -WheelNotch;
+    handled = (down ? DoMouseWheelDown(event->modifiers()) : DoMouseWheelUp(event->modifiers())) && handled;
+  }
   event->setAccepted(handled);
 }
 
@@ -479,7 +483,7 @@ void THexGrid::mouseMoveEvent(QMouseEvent *event) { GridMouseMove(event->positio
 
 void THexGrid::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton)
-    GridMouseUp(event->position().toPoint());
+    GridMouseUp();
 }
 
 void THexGrid::Paint(QPainter &painter, const QRect &dirty) { painter.fillRect(dirty, palette().base()); }

@@ -164,7 +164,7 @@ protected:
   // The grid's own mouse handling, for a descendant that adjusts points first.
   void GridMouseDown(Qt::MouseButton button, QPoint point);
   void GridMouseMove(QPoint point);
-  void GridMouseUp(QPoint point);
+  void GridMouseUp();
   void EndMouseSelection();
 
   void paintEvent(QPaintEvent *event) override;
@@ -193,5 +193,8 @@ private:
   int topRow_ = 0;
   TGridState state_ = TGridState::gsNormal;
   QBasicTimer timer_;
+  // Wheel turns not yet a whole notch.
+  static constexpr int WheelNotch = 120;
+  int wheelDelta_ = 0;
   bool updatingBars_ = false;
 };

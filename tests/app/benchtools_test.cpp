@@ -41,10 +41,14 @@ protected:
     QTest::mouseClick(window.btOpen2, Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   }
+  // A row's ID, read from its ID cell in the current display mode.
+  int IdOf(const QTreeWidgetItem *item) {
+    return item->text(0).trimmed().toInt(nullptr, window.miHexValue->isChecked() ? 16 : 10);
+  }
   QTreeWidgetItem *RowOf(std::uint8_t id) {
     for (int r = 0; r < window.SmartList->topLevelItemCount(); ++r) {
       QTreeWidgetItem *item = window.SmartList->topLevelItem(r);
-      if (window.RowEntry(item)->Id == id)
+      if (IdOf(item) == id)
         return item;
     }
     return nullptr;
@@ -58,7 +62,7 @@ protected:
       for (int c = 0; c < 8; ++c) {
         const QFont font = item->font(c);
         if ((bold ? font.bold() : font.italic()) && item->background(c).style() != Qt::NoBrush)
-          cells.insert({window.RowEntry(item)->Id, c});
+          cells.insert({IdOf(item), c});
       }
     }
     return cells;
@@ -159,7 +163,7 @@ TEST_F(BenchTools, ComparingWithAnUnreadableFileShowsAnErrorAndMarksNothing) {
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
   EXPECT_FALSE(window.miCompare->isChecked());
   EXPECT_TRUE(Marked(true).empty());
-  EXPECT_EQ(window.ModuleImage, image);
+  EXPECT_EQ(window.Document().Image(), image);
 }
 
 TEST_F(BenchTools, ExportReportWritesTheListAsShown) {

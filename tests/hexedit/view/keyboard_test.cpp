@@ -376,6 +376,33 @@ TEST_F(InputTest, DeleteAndBackspace) {
   EXPECT_EQ(Bytes(), Hex("44"));
 }
 
+TEST_F(InputTest, DeleteAtTheAppendPositionRemovesNothing) {
+  struct TCase {
+    const char *Name;
+    int Unit;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+  };
+  const TCase cases[] = {
+      {"End", 1, Qt::Key_End, Qt::NoModifier},
+      {"Ctrl+End", 1, Qt::Key_End, Qt::ControlModifier},
+      {"Ctrl+End, units of 2", 2, Qt::Key_End, Qt::ControlModifier},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(Hex("00112233"));
+    ed->SetBytesPerUnit(c.Unit);
+    ed->SetInsertMode(true);
+    Key(c.Key, c.Modifiers);
+    ASSERT_EQ(ed->CellToPosition(ed->Col(), ed->Row()), 4);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), Hex("00112233"));
+    EXPECT_FALSE(ed->CanUndo());
+    ed->SetBytesPerUnit(1);
+  }
+}
+
 TEST_F(InputTest, CtrlDeleteRemovesTheSelectionInOverwriteMode) {
   Load(Hex("0011223344"));
   Put({1, P::First});
