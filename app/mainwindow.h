@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/finddialogs.h"
+#include "app/module/comparison.h"
 #include "app/module/moduledocument.h"
 
 #include <QByteArray>
@@ -45,6 +46,7 @@ public:
   THexEditorEx *heAtt = nullptr;
   QLabel *lbl1 = nullptr;
   QLabel *la1 = nullptr;
+  QLabel *laChecksum = nullptr;
   QPushButton *btOpen2 = nullptr;
   QPushButton *btSave2 = nullptr;
 
@@ -59,6 +61,8 @@ public:
   QMenu *pmSmart = nullptr;
   QAction *miCopy = nullptr;
   QAction *miHexValue = nullptr;
+  QAction *miCompare = nullptr;
+  QAction *miExportReport = nullptr;
   QAction *miAbout = nullptr;
   TFormPlacement *frmplcmnt1 = nullptr;
 
@@ -108,6 +112,8 @@ public Q_SLOTS:
   void miAboutClick();
   void acGotoOffsetExecute();
   void miInspectorClick();
+  void miCompareClick();
+  void miExportReportClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -121,6 +127,12 @@ private:
   QString DroppedPath;
   TFindRec FindRec;
   TReplaceRec ReplaceRec;
+  // The checksum as the module was opened or last saved.
+  std::optional<module::TChecksumState> ModuleChecksum;
+  // The module chosen with "Compare with..." and what differs from it; the
+  // list marks the differences while it is set.
+  QByteArray CompareImage;
+  std::optional<module::TModuleComparison> Comparison;
 
   void FormCreate();
   bool FormCloseQuery();
@@ -145,6 +157,8 @@ private:
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
   void FillAttributeList();
+  void ShowChecksumState();
+  void ClearComparison();
   [[nodiscard]] QTreeWidgetItem *SelectedRow() const;
   // Set while heAtt is being loaded with a record: the load reports a change
   // that is no edit.

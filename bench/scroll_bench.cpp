@@ -92,17 +92,21 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
 
   std::printf("\n");
+  const char *area = "scroll_one_row_area_256MiB";
+  const char *speed = "scroll_one_row_256MiB";
   if (wrongTop) {
-    std::printf("a scroll did not reach its row: no figures\n");
+    Miss(area, "a scroll did not reach its row");
+    Miss(speed, "a scroll did not reach its row");
     return 1;
   }
-  if (!times.empty()) {
-    const double ms = Median(times);
-    const double drawn = *std::max_element(rowsDrawn.begin(), rowsDrawn.end());
-    Target("one-row scroll 1600x1000, 256 MiB, repainted area (largest)", drawn, "rows", 1.0, "one row", "<= 3 rows",
-           drawn > 0 && drawn <= 3.0);
-    Target("one-row scroll 1600x1000, 256 MiB, scroll to repainted, median", ms, "ms", 8.0, "8 ms", "<= 8 ms",
-           ms <= 8.0);
+  if (times.empty()) {
+    Miss(area, "no scroll was measured");
+    Miss(speed, "no scroll was measured");
+    return 1;
   }
+  const double ms = Median(times);
+  const double drawn = *std::max_element(rowsDrawn.begin(), rowsDrawn.end());
+  Target(area, drawn, "rows", 1.0, "one row", "<= 3 rows", drawn > 0 && drawn <= 3.0);
+  Target(speed, ms, "ms", 8.0, "8 ms", "<= 8 ms (absolute)", ms <= 8.0);
   return failed ? 1 : 0;
 }
