@@ -132,7 +132,7 @@ void THexEditorCore::ResetAfterLoad(qint32 oldSize) {
   dataModified_ = false;
   // A selection of the old data would point past the new one.
   DropSelection(false);
-  MoveCurrentCell(THexCell{2, 2});
+  MoveCurrentCell(hexlayout::FirstDataCell);
   Changed({0, oldSize, DataSize()});
 }
 
@@ -254,7 +254,7 @@ void THexEditorCore::NewEmptyData(const QString &title) {
   dataModified_ = false;
   fileReadOnly_ = true;
   hasFile_ = false;
-  MoveCurrentCell(THexCell{2, 2});
+  MoveCurrentCell(hexlayout::FirstDataCell);
   Changed({0, oldSize, 0});
 }
 
@@ -354,11 +354,11 @@ void THexEditorCore::DeliverSelectionChanged() {
 void THexEditorCore::UpdateGridSize() {
   marks_.CutBack(DataSize());
   const qint32 size = DataSize();
-  colCount_ = unicodeChars_ ? 2 * bytesPerRow_ + bytesPerRow_ / 2 + 3 : 3 * bytesPerRow_ + 3;
+  colCount_ = hexlayout::ColCount(bytesPerRow_, unicodeChars_);
   if (size == 0) {
-    rowCount_ = 3;
+    rowCount_ = hexlayout::FirstDataRow + 1;
   } else {
-    qint64 rows = 2 + (qint64(size) + bytesPerRow_ - 1) / bytesPerRow_;
+    qint64 rows = hexlayout::FirstDataRow + (qint64(size) + bytesPerRow_ - 1) / bytesPerRow_;
     if (size % bytesPerRow_ == 0 && InsertMode())
       ++rows;
     // Only 2 GiB of data at one byte per row comes near the limit.

@@ -6,10 +6,12 @@
 // Implementation files: hexeditorcore.cpp (document, switches,
 // notifications), hexeditorcore_edit.cpp (edits and change marks),
 // hexeditorcore_selection.cpp (layout state, cells, caret, selection,
-// bookmarks), hexeditorcore_undo.cpp (recording, undo and redo).
+// bookmarks), hexeditorcore_typing.cpp (typed keys),
+// hexeditorcore_undo.cpp (recording, undo and redo).
 #pragma once
 
 #include "hexedit/model/changemarks.h"
+#include "hexedit/model/hexlayout.h"
 #include "hexedit/model/hexmemorystream.h"
 #include "hexedit/model/hextypes.h"
 #include "hexedit/model/search.h"
@@ -19,6 +21,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -175,10 +178,10 @@ public:
 
   [[nodiscard]] int ColCount() const noexcept { return colCount_; }
   [[nodiscard]] int RowCount() const noexcept { return rowCount_; }
-  [[nodiscard]] int LastHexColumn() const noexcept { return 2 * bytesPerRow_ + 1; }
+  [[nodiscard]] int LastHexColumn() const noexcept { return hexlayout::LastHexColumn(bytesPerRow_); }
   [[nodiscard]] int HexColumnCount() const noexcept { return 2 * bytesPerRow_; }
-  [[nodiscard]] int GapColumn() const noexcept { return 2 * bytesPerRow_ + 2; }
-  [[nodiscard]] int FirstCharColumn() const noexcept { return 2 * bytesPerRow_ + 3; }
+  [[nodiscard]] int GapColumn() const noexcept { return hexlayout::GapColumn(bytesPerRow_); }
+  [[nodiscard]] int FirstCharColumn() const noexcept { return hexlayout::FirstCharColumn(bytesPerRow_); }
   [[nodiscard]] bool IsCharColumn(int col) const noexcept { return col > GapColumn(); }
   // The data position of a cell; records the cell's field as the
   // position-in-character-field state.
@@ -223,6 +226,19 @@ public:
   void SetSelectionBegin(qint32 value) noexcept { selBegin_ = value; }
   [[nodiscard]] bool IsSelecting() const noexcept { return isSelecting_; }
   void SetSelecting(bool value) noexcept { isSelecting_ = value; }
+
+  // --- typing ---
+  // A typed character at the caret: a hex digit in the hex field, a
+  // character in the character field (a display-page byte below 256, else
+  // a UTF-16 code); the caret then steps on.
+  void TypeKey(char16_t key);
+  // The cell the caret steps to, left or right; none at the data's edge.
+  [[nodiscard]] std::optional<THexCell> CellBeside(bool right);
+  // A cell past the data, where the caret may not stand: it goes to the
+  // last cell instead.
+  [[nodiscard]] bool IsPastData(int col, int row) const noexcept;
+  // A typed key that is no input for the caret's field.
+  THexNotifyEvent OnInvalidKey;
 
   // --- bookmarks ---
   void SetBookmark(int index, qint32 position, bool inCharField);
@@ -287,6 +303,11 @@ protected:
   // BytesPerRow set by the automatic sizing, accepted while it is on.
   void SetBytesPerRowAuto(int value);
   [[nodiscard]] THexViewServices &View() noexcept { return *view_; }
+  // The cell that ends a run of edits: the last byte, or the append
+  // position in insert mode, in the given field.
+  [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
+  // The caret's step after a typed key; the widget steps as the Right key does.
+  virtual void StepAfterTyping();
 
 private:
   enum class CopyDirection { Load, Save };
@@ -299,6 +320,11 @@ private:
   // The cell that ends a run of edits: the last byte, or the append
   // position in insert mode, in the given field.
   [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
+  void TypeInCharField(char16_t key, qint32 p);
+  void TypeInHexField(char16_t key, qint32 p);
+  // Overwrites bytes at p with their undo step and change marks.
+  void ChangeByteInPlace(qint32 p, std::uint8_t value);
+  void ChangeUnitInPlace(qint32 p, const std::uint8_t (&bytes)[2]);
   // [start, end) of the selection, or of the caret byte without one.
   struct TRange {
     qint32 Start, End;
@@ -346,7 +372,7 @@ private:
   bool unicodeChars_ = false;
   bool unicodeBigEndian_ = false;
   THexTranslationKind translation_ = THexTranslationKind::tkAsIs;
-  int colCount_ = 3 * 16 + 3;
+  int colCount_ = hexlayout::ColCount(16, false);
   int rowCount_ = 3;
 
   THexCell currentCell_;

@@ -66,7 +66,7 @@ void THexEditorCore::RemoveRange(qint32 start, qint32 endExclusive, int caretRow
   const bool inChar = caretColumn >= 0 ? IsCharColumn(caretColumn) : inCharField_;
   data_.RemoveSpace(start, endExclusive - start);
   if (DataSize() == 0) {
-    MoveCurrentCell(THexCell{inChar ? FirstCharColumn() : 2, 2});
+    MoveCurrentCell(THexCell{inChar ? FirstCharColumn() : hexlayout::FirstDataColumn, hexlayout::FirstDataRow});
   } else if (caretColumn >= 0) {
     if (CellToPosition(caretColumn, caretRow) >= DataSize())
       MoveCurrentCell(LastCell(inChar));

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <limits>
 
+using hexlayout::FirstDataColumn;
+using hexlayout::FirstDataRow;
+
 namespace {
-// Rounds down to a multiple of unit, also for negative values.
-qint32 FloorToUnit(qint32 value, qint32 unit) {
-  const qint32 rest = value % unit;
-  return rest < 0 ? value - rest - unit : value - rest;
-}
+qint32 FloorToUnit(qint32 value, qint32 unit) { return qint32(hexlayout::FloorToUnit(value, unit)); }
 } // namespace
 
 // ---------------------------------------------------------------- layout state
@@ -127,9 +126,9 @@ qint32 THexEditorCore::PositionOfCell(int col, int row) const noexcept {
     if (unicodeChars_)
       x *= 2;
   } else {
-    x = (col - 2) / 2;
+    x = hexlayout::ByteOfHexColumn(col);
   }
-  const qint64 position = x + qint64(row - 2) * bytesPerRow_;
+  const qint64 position = x + hexlayout::RowStart(row, bytesPerRow_);
   return position < 0 ? 0 : qint32(std::min<qint64>(position, std::numeric_limits<qint32>::max()));
 }
 
@@ -140,26 +139,27 @@ qint32 THexEditorCore::CellToPosition(int col, int row) {
 
 THexCell THexEditorCore::PositionToCell(qint32 position, bool inCharField) const noexcept {
   if (position < 0)
-    return THexCell{2, 2};
+    return hexlayout::FirstDataCell;
   const int row = RowOfPosition(position);
   const int offset = position % bytesPerRow_;
   if (!inCharField)
-    return THexCell{2 * offset + 2, row};
+    return THexCell{hexlayout::HexColumnOf(offset), row};
   return THexCell{FirstCharColumn() + (unicodeChars_ ? offset / 2 : offset), row};
 }
 
 int THexEditorCore::OtherFieldColumn(int col) const noexcept {
   if (!IsCharColumn(col))
-    return FirstCharColumn() + (col - 2) / (unicodeChars_ ? 4 : 2);
-  return 2 + (unicodeChars_ ? 4 : 2) * (col - FirstCharColumn());
+    return FirstCharColumn() + (col - FirstDataColumn) / (unicodeChars_ ? 4 : 2);
+  return FirstDataColumn + (unicodeChars_ ? 4 : 2) * (col - FirstCharColumn());
 }
 
 int THexEditorCore::RowOfPosition(qint32 position) const noexcept {
-  return int(std::min<qint64>(qint64(position / bytesPerRow_) + 2, std::numeric_limits<int>::max()));
+  return int(std::min<qint64>(qint64(position / bytesPerRow_) + FirstDataRow, std::numeric_limits<int>::max()));
 }
 
 bool THexEditorCore::IsOnSecondDigit() const noexcept {
-  return !IsCharColumn(currentCell_.Col) && currentCell_.Col >= 2 && (currentCell_.Col - 2) % 2 == 1;
+  return !IsCharColumn(currentCell_.Col) && currentCell_.Col >= FirstDataColumn &&
+         hexlayout::IsSecondDigit(currentCell_.Col);
 }
 
 THexCell THexEditorCore::LastCell(bool inCharField) const noexcept {
@@ -170,12 +170,10 @@ THexCell THexEditorCore::LastCell(bool inCharField) const noexcept {
 
 bool THexEditorCore::SelectCell(int col, int row) {
   if (DataSize() < 1)
-    return row == 2 && (col == 2 || col == FirstCharColumn());
+    return row == FirstDataRow && (col == FirstDataColumn || col == FirstCharColumn());
   if (inSelectCell_)
     return true;
-  const qint32 position = PositionOfCell(col, row);
-  const bool secondDigit = !IsCharColumn(col) && (col - 2) % 2 == 1;
-  if (position >= DataSize() && !(InsertMode() && position == DataSize() && !secondDigit)) {
+  if (IsPastData(col, row)) {
     inSelectCell_ = true;
     struct Restore {
       bool &flag;
@@ -184,7 +182,13 @@ bool THexEditorCore::SelectCell(int col, int row) {
     MoveCurrentCell(LastCell(IsCharColumn(col)));
     return false;
   }
-  return col != GapColumn() && col >= 2 && row >= 2;
+  return col != GapColumn() && hexlayout::IsDataCell(col, row);
+}
+
+bool THexEditorCore::IsPastData(int col, int row) const noexcept {
+  const qint32 position = PositionOfCell(col, row);
+  const bool secondDigit = !IsCharColumn(col) && hexlayout::IsSecondDigit(col);
+  return position >= DataSize() && !(InsertMode() && position == DataSize() && !secondDigit);
 }
 
 qint32 THexEditorCore::CaretPosition() {

@@ -249,7 +249,7 @@ void THexEditorCore::Undo() {
     break;
   case ukAppend: {
     const qint32 appended = DataSize() - pos;
-    MoveCurrentCell(THexCell{2, currentCell_.Row});
+    MoveCurrentCell(THexCell{hexlayout::FirstDataColumn, currentCell_.Row});
     data_.SetSize(pos);
     UpdateGridSize();
     // The appended bytes are gone: so is a selection over them.

@@ -4,6 +4,8 @@
 // here; the control measures its font and asks.
 #pragma once
 
+#include "hexedit/model/hextypes.h"
+
 #include <QChar>
 #include <QString>
 #include <vector>
@@ -24,6 +26,30 @@ namespace hexlayout {
 
 constexpr int SpacerWidth = 6; // column 1
 constexpr int GutterPadding = 21;
+
+// Where the data starts: columns 0 and 1 are the gutter and a spacer, rows
+// 0 and 1 the ruler and a zero-height row.
+inline constexpr int FirstDataColumn = 2;
+inline constexpr int FirstDataRow = 2;
+inline constexpr THexCell FirstDataCell{FirstDataColumn, FirstDataRow};
+[[nodiscard]] constexpr bool IsDataCell(int col, int row) noexcept {
+  return col >= FirstDataColumn && row >= FirstDataRow;
+}
+// The hex column of a byte's first digit, from the byte's place in its row.
+[[nodiscard]] constexpr int HexColumnOf(qint64 offsetInRow) noexcept { return FirstDataColumn + 2 * int(offsetInRow); }
+// The place in its row of the byte a hex column shows.
+[[nodiscard]] constexpr int ByteOfHexColumn(int col) noexcept { return (col - FirstDataColumn) / 2; }
+// A hex column that shows its byte's second digit.
+[[nodiscard]] constexpr bool IsSecondDigit(int col) noexcept { return (col - FirstDataColumn) % 2 == 1; }
+// The data position of a row's first byte.
+[[nodiscard]] constexpr qint64 RowStart(int row, int bytesPerRow) noexcept {
+  return qint64(row - FirstDataRow) * bytesPerRow;
+}
+// Rounds down to a multiple of unit, also for negative values.
+[[nodiscard]] constexpr qint64 FloorToUnit(qint64 value, qint64 unit) noexcept {
+  const qint64 rest = value % unit;
+  return rest < 0 ? value - rest - unit : value - rest;
+}
 
 // Grid columns: gutter, spacer, 2 per byte, gap, the character columns.
 [[nodiscard]] int ColCount(int bytesPerRow, bool unicodeChars) noexcept;

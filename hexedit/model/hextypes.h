@@ -10,7 +10,8 @@ enum class THexTranslationKind { tkAsIs, tkDos8, tkASCII, tkMac, tkBCD, tkCustom
 enum class THexProgressKind { pkLoad, pkSave, pkFind };
 
 // A grid cell: columns 0 and 1 are the offset gutter and a spacer, rows 0
-// and 1 the ruler and a zero-height row; data starts at (2, 2).
+// and 1 the ruler and a zero-height row; data starts at (2, 2)
+// (hexlayout::FirstDataCell).
 struct THexCell {
   int Col = 2;
   int Row = 2;

@@ -21,8 +21,8 @@ TCustomHexEditor::TCustomHexEditor(QWidget *parent) : THexGrid(parent), glyphs_(
   setFrameShape(QFrame::Box);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
-  SetFixedCols(2);
-  SetFixedRows(2);
+  SetFixedCols(hexlayout::FirstDataColumn);
+  SetFixedRows(hexlayout::FirstDataRow);
   NewEmptyData(QStringLiteral("Untitled"));
   UpdateLayout();
   RebuildCaret();

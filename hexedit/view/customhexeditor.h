@@ -124,7 +124,6 @@ public:
   std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown;
   // May change the typed character before it is handled.
   std::function<void(char16_t &key)> OnKeyPress;
-  THexNotifyEvent OnInvalidKey;
 
   // --- mouse ---
   // Moves the caret to the last position and selects all data.
@@ -231,11 +230,7 @@ private:
   bool KeyLeftRight(bool right);
   bool KeyEditing(int key, Qt::KeyboardModifiers shift);
   bool KeyBookmark(int key, Qt::KeyboardModifiers shift);
-  void TypeInCharField(char16_t key, qint32 p);
-  void TypeInHexField(char16_t key, qint32 p);
-  // Overwrites bytes at p with their undo step and change marks.
-  void ChangeByteInPlace(qint32 p, std::uint8_t value);
-  void ChangeUnitInPlace(qint32 p, const std::uint8_t (&bytes)[2]);
+  void StepAfterTyping() override;
   void MoveTo(THexCell cell) { FocusCell(cell.Col, cell.Row, true); }
   bool wantTabs_ = true;
 

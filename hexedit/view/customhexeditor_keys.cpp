@@ -1,10 +1,9 @@
 // Keyboard input of the hex editor control: where the caret stands on
-// screen, focus, insert mode, the key table and what typed hex digits and
-// characters do to the data.
+// screen, focus, insert mode and the key table; what typed keys do to the
+// data is the core's (hexeditorcore_typing.cpp).
 #include "hexedit/view/customhexeditor.h"
 
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/undostorage.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -19,12 +18,6 @@ constexpr Qt::KeyboardModifiers KeyModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 bool Exactly(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) { return (shift & KeyModifiers) == wanted; }
-
-// Rounds down to a multiple of unit, also for negative values.
-qint64 FloorToUnit(qint64 value, qint64 unit) {
-  const qint64 rest = value % unit;
-  return rest < 0 ? value - rest - unit : value - rest;
-}
 
 // The key as the table knows it. Shift+Tab arrives as Backtab. With Shift
 // held a digit key names its shifted symbol; the bookmark keys want the
@@ -52,16 +45,6 @@ char16_t TypedCode(QChar c, bool unicode) {
       return char16_t(ansi);
   }
   return c.unicode();
-}
-
-int HexDigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
 }
 
 } // namespace
@@ -211,7 +194,7 @@ bool TCustomHexEditor::KeyNavigation(int key, Qt::KeyboardModifiers shift) {
   switch (key) {
   case Qt::Key_Left:
     if (ctrl)
-      MoveTo({2, cur.Row});
+      MoveTo({hexlayout::FirstDataColumn, cur.Row});
     else
       KeyLeftRight(false);
     return true;
@@ -222,7 +205,7 @@ bool TCustomHexEditor::KeyNavigation(int key, Qt::KeyboardModifiers shift) {
       KeyLeftRight(true);
     return true;
   case Qt::Key_Up:
-    if (!ctrl && cur.Row - 1 >= 2)
+    if (!ctrl && cur.Row - 1 >= hexlayout::FirstDataRow)
       MoveTo({cur.Col, cur.Row - 1});
     return true;
   case Qt::Key_Down:
@@ -246,7 +229,7 @@ bool TCustomHexEditor::KeyNavigation(int key, Qt::KeyboardModifiers shift) {
     }
     return true;
   case Qt::Key_Home:
-    MoveTo({inChar ? FirstCharColumn() : 2, ctrl ? 2 : cur.Row});
+    MoveTo({inChar ? FirstCharColumn() : hexlayout::FirstDataColumn, ctrl ? hexlayout::FirstDataRow : cur.Row});
     return true;
   case Qt::Key_End: {
     const qint32 last = InsertMode() ? DataSize() : DataSize() - 1;
@@ -255,7 +238,7 @@ bool TCustomHexEditor::KeyNavigation(int key, Qt::KeyboardModifiers shift) {
         MoveTo(PositionToCell(last, inChar));
       return true;
     }
-    qint64 q = qint64(cur.Row - 2) * BytesPerRow() + BytesPerRow() - 1;
+    qint64 q = hexlayout::RowStart(cur.Row, BytesPerRow()) + BytesPerRow() - 1;
     if (q >= DataSize())
       q = last;
     if (q < 0)
@@ -268,12 +251,12 @@ bool TCustomHexEditor::KeyNavigation(int key, Qt::KeyboardModifiers shift) {
   }
   case Qt::Key_Tab:
     if (Exactly(shift, Qt::NoModifier) || Exactly(shift, Qt::ShiftModifier))
-      MoveTo({std::max(2, OtherFieldColumn(cur.Col)), cur.Row});
+      MoveTo({std::max(hexlayout::FirstDataColumn, OtherFieldColumn(cur.Col)), cur.Row});
     return true;
   case Qt::Key_T:
     if (!ctrl)
       return false;
-    MoveTo({std::max(2, OtherFieldColumn(cur.Col)), cur.Row});
+    MoveTo({std::max(hexlayout::FirstDataColumn, OtherFieldColumn(cur.Col)), cur.Row});
     return true;
   default:
     return false;
@@ -281,45 +264,10 @@ bool TCustomHexEditor::KeyNavigation(int key, Qt::KeyboardModifiers shift) {
 }
 
 bool TCustomHexEditor::KeyLeftRight(bool right) {
-  const THexCell cur = CurrentCell();
-  const qint32 p = CellToPosition(cur.Col, cur.Row);
-  const bool selecting = IsSelecting();
-  const bool inChar = IsCharColumn(cur.Col);
-  const qint32 unit = BytesPerUnit();
-  const qint32 step = selecting || (UnicodeChars() && inChar) ? unit : 1;
-  const qint32 last = InsertMode() ? DataSize() : DataSize() - 1;
-  const auto clampRight = [&](qint64 target) { return target >= DataSize() ? qint64(last) : target; };
-
-  if (inChar || selecting) {
-    qint64 target = right ? qint64(p) + step : qint64(p) - step;
-    if (!inChar)
-      target = FloorToUnit(target, unit);
-    target = right ? clampRight(target) : std::max<qint64>(0, target);
-    if (target < 0)
-      return false; // no data to move on
-    MoveTo(PositionToCell(qint32(target), inChar));
-    return true;
-  }
-  const bool secondDigit = (cur.Col - 2) % 2 == 1;
-  if (!right) {
-    if (secondDigit) {
-      MoveTo({cur.Col - 1, cur.Row});
-    } else if (p > 0) {
-      THexCell cell = PositionToCell(p - 1, false);
-      ++cell.Col;
-      MoveTo(cell);
-    }
-    return true;
-  }
-  if (!secondDigit && p != DataSize()) {
-    MoveTo({cur.Col + 1, cur.Row});
-    return true;
-  }
-  const qint64 target = qint64(p) + 1;
-  if (target > DataSize() || (target == DataSize() && !InsertMode()))
-    return false;
-  MoveTo(PositionToCell(qint32(target), false));
-  return true;
+  const std::optional<THexCell> cell = CellBeside(right);
+  if (cell)
+    MoveTo(*cell);
+  return cell.has_value();
 }
 
 bool TCustomHexEditor::KeyEditing(int key, Qt::KeyboardModifiers shift) {
@@ -372,123 +320,10 @@ bool TCustomHexEditor::KeyBookmark(int key, Qt::KeyboardModifiers shift) {
 void TCustomHexEditor::KeyPress(char16_t key) {
   if (OnKeyPress)
     OnKeyPress(key);
-  if (ReadOnlyView())
-    return;
-  // Control codes and the like are no input. Codes past the display page
-  // (Unicode mode) have no byte of their own to be masked.
-  if (key < 256 && Translator().IsMasked(std::uint8_t(key)))
-    return;
-  const THexCell cur = CurrentCell();
-  const qint32 p = CellToPosition(cur.Col, cur.Row);
-  if (p >= DataSize() && !InsertMode())
-    return;
-  if (IsCharColumn(cur.Col))
-    TypeInCharField(key, p);
-  else
-    TypeInHexField(key, p);
+  TypeKey(key);
 }
 
-void TCustomHexEditor::TypeInCharField(char16_t key, qint32 p) {
-  std::uint8_t b = 0;
-  if (key < 256) {
-    b = Translator().CharToDataByte(std::uint8_t(key));
-    if (Translator().IsMasked(b)) {
-      if (OnInvalidKey)
-        OnInvalidKey();
-      return;
-    }
-  } else if (!UnicodeChars()) {
-    // Without Unicode mode a character has to become one byte.
-    if (OnInvalidKey)
-      OnInvalidKey();
-    return;
-  }
-  const bool insert = InsertMode();
-  if (!insert)
-    DropSelection(true);
-  const qint32 unit = BytesPerUnit();
-  std::array<std::uint8_t, 8> bytes{}; // the unit, padded with zeros
-  if (UnicodeChars())
-    Translator().UnitToBytes(key, bytes.data());
-  else
-    bytes[0] = b;
-
-  if (!insert) {
-    if (UnicodeChars())
-      ChangeUnitInPlace(p, {bytes[0], bytes[1]});
-    else
-      ChangeByteInPlace(p, bytes[0]);
-  } else if (!HasSelection()) {
-    if (p == DataSize())
-      AppendData(bytes.data(), unit);
-    else if (p % unit != 0)
-      ChangeByteInPlace(p, bytes[0]);
-    else
-      InsertData(bytes.data(), unit, p);
-  } else {
-    ReplaceSelected(bytes.data(), unit);
-  }
-  SetSelecting(false);
+void TCustomHexEditor::StepAfterTyping() {
   int right = Qt::Key_Right;
   KeyDown(right, Qt::NoModifier);
-}
-
-void TCustomHexEditor::TypeInHexField(char16_t key, qint32 p) {
-  const int d = HexDigitValue(key);
-  if (d < 0) {
-    if (OnInvalidKey)
-      OnInvalidKey();
-    return;
-  }
-  const bool insert = InsertMode();
-  if (!insert)
-    DropSelection(true);
-  const int col = CurrentCell().Col;
-  const qint32 unit = BytesPerUnit();
-  if (!insert || ((col - 2) % (2 * unit) != 0 && !HasSelection())) {
-    if (p >= DataSize())
-      return; // the caret stays
-    const std::uint8_t old = ByteAt(p);
-    // The digit goes into the nibble the caret's column shows.
-    const bool highNibble = (col - 2 - int(SwapNibbles())) % 2 == 0;
-    ChangeByteInPlace(p, highNibble ? std::uint8_t(d << 4 | (old & 0x0F)) : std::uint8_t((old & 0xF0) | d));
-  } else {
-    // A new unit holding only the typed digit, as the first digit shown.
-    std::array<std::uint8_t, 8> bytes{};
-    bytes[0] = SwapNibbles() ? std::uint8_t(d) : std::uint8_t(d << 4);
-    if (DataSize() == 0)
-      AppendData(bytes.data(), unit);
-    else if (HasSelection())
-      ReplaceSelected(bytes.data(), unit);
-    else
-      InsertData(bytes.data(), unit, p);
-  }
-  SetSelecting(false);
-  int right = Qt::Key_Right;
-  KeyDown(right, Qt::NoModifier);
-}
-
-void TCustomHexEditor::ChangeByteInPlace(qint32 p, std::uint8_t value) {
-  if (value == ByteAt(p))
-    return;
-  RecordUndo(THexUndoStorage::ukChange, p, 1, 0);
-  if (!InsertMode())
-    SetByteModified(p, true);
-  SetByteAt(p, value); // repaints the row and fires OnChange
-}
-
-void TCustomHexEditor::ChangeUnitInPlace(qint32 p, const std::uint8_t (&bytes)[2]) {
-  // Both bytes must exist: writing the pair over the last byte alone would
-  // run past the data.
-  if (p < 0 || qint64(p) + 2 > DataSize())
-    return;
-  const std::uint8_t old[2] = {ByteAt(p), ByteAt(p + 1)};
-  if (old[0] == bytes[0] && old[1] == bytes[1])
-    return;
-  RecordUndo(THexUndoStorage::ukChange, p, 2, 0);
-  if (!InsertMode()) {
-    SetByteModified(p, old[0] != bytes[0]);
-    SetByteModified(p + 1, old[1] != bytes[1]);
-  }
-  WriteData(bytes, p, 2); // repaints the row and fires OnChange
 }

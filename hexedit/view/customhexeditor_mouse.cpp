@@ -14,10 +14,7 @@ namespace {
 constexpr Qt::KeyboardModifiers KeyModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-qint32 FloorToUnit(qint32 value, qint32 unit) {
-  const qint32 rest = value % unit;
-  return rest < 0 ? value - rest - unit : value - rest;
-}
+qint32 FloorToUnit(qint32 value, qint32 unit) { return qint32(hexlayout::FloorToUnit(value, unit)); }
 
 bool ShiftDown() { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); }
 bool LeftButtonDown() { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }
@@ -27,7 +24,7 @@ bool LeftButtonDown() { return QGuiApplication::mouseButtons().testFlag(Qt::Left
 // ---------------------------------------------------------------- current cell
 
 bool TCustomHexEditor::SelectCell(int col, int row) {
-  if (col < 2 || row < 2)
+  if (!hexlayout::IsDataCell(col, row))
     return false;
   const auto placeCaret = [this](int c, int r) {
     const QRect rect = CellRect(c, r);
@@ -37,7 +34,7 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
       PlaceCaret(rect.x(), rect.y(), c);
   };
   if (DataSize() < 1) {
-    if (row != 2 || (col != 2 && col != FirstCharColumn()))
+    if (row != hexlayout::FirstDataRow || (col != hexlayout::FirstDataColumn && col != FirstCharColumn()))
       return false;
     placeCaret(col, row);
     return true;
@@ -51,16 +48,15 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
     } restore{selectCellBusy_};
     if (!ShiftDown() && !LeftButtonDown())
       DropSelection(true);
-    const qint32 p = CellToPosition(col, row);
-    const bool secondDigit = !IsCharColumn(col) && (col - 2) % 2 == 1;
-    if (p >= DataSize() && !(InsertMode() && p == DataSize() && !secondDigit)) {
-      const THexCell last = PositionToCell(InsertMode() ? DataSize() : DataSize() - 1, PositionInCharField());
+    SetPositionInCharField(IsCharColumn(col));
+    if (IsPastData(col, row)) {
+      const THexCell last = LastCell(IsCharColumn(col));
       FocusCell(last.Col, last.Row, true);
       return false;
     }
     if (col == GapColumn()) {
       if (LeftButtonDown())
-        FocusCell(std::max(2, col - 1), row, true); // the row's last hex digit
+        FocusCell(std::max(hexlayout::FirstDataColumn, col - 1), row, true); // the row's last hex digit
       return false;
     }
   }
@@ -143,7 +139,7 @@ THexCell TCustomHexEditor::AdjustMousePoint(QPoint &point) const {
   }
   if (rect.width() <= 0 || point.x() - rect.x() <= half)
     return cell;
-  const int nextColumn = cell.Col == lastColumn ? FirstCharColumn() : cell.Col == LastHexColumn() ? 2 : -1;
+  const int nextColumn = cell.Col == lastColumn ? FirstCharColumn() : cell.Col == LastHexColumn() ? hexlayout::FirstDataColumn : -1;
   const QRect next = nextColumn >= 0 ? column(nextColumn) : QRect();
   if (next.width() > 0) {
     point.setY(point.y() + DefaultRowHeight());
@@ -157,7 +153,7 @@ bool TCustomHexEditor::IsOverSelection(QPoint point) const {
   if (!HasSelection() || DataSize() < 1)
     return false;
   const THexCell cell = MouseCoord(point);
-  if (cell.Col < 2 || cell.Row < 2 || cell.Col == GapColumn())
+  if (!hexlayout::IsDataCell(cell.Col, cell.Row) || cell.Col == GapColumn())
     return false;
   const qint32 p = PositionOfCell(cell.Col, cell.Row);
   return p < DataSize() && IsSelected(p);
@@ -180,7 +176,7 @@ void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doub
   if (button == Qt::LeftButton)
     cell = AdjustMousePoint(point);
   const bool overSelection = IsOverSelection(point);
-  if (overSelection || cell.Col < 2 || cell.Row < 2) {
+  if (overSelection || !hexlayout::IsDataCell(cell.Col, cell.Row)) {
     // The selection stays for a possible drag; the fixed cells only focus.
     if (focusPolicy() & Qt::ClickFocus)
       setFocus(Qt::MouseFocusReason);
@@ -192,7 +188,7 @@ void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doub
   if (overSelection) {
     pressCell_ = cell;
     pressOnSelection_ = true;
-  } else if (cell.Col > 1 && cell.Row > 1) {
+  } else if (hexlayout::IsDataCell(cell.Col, cell.Row)) {
     DropSelection(true);
     if (!doubleClick)
       SetSelecting(true); // a drag extends the selection from here
@@ -212,7 +208,8 @@ void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
   bool arrow = false;
   if (event->buttons() == Qt::NoButton && (event->modifiers() & KeyModifiers) == Qt::NoModifier) {
     const THexCell under = MouseCoord(raw);
-    arrow = IsOverSelection(raw) || (under.Col >= 0 && under.Col < 2) || (under.Row >= 0 && under.Row < 2);
+    arrow = IsOverSelection(raw) || (under.Col >= 0 && under.Col < hexlayout::FirstDataColumn) ||
+            (under.Row >= 0 && under.Row < hexlayout::FirstDataRow);
   }
   const Qt::CursorShape shape = arrow ? Qt::ArrowCursor : Qt::IBeamCursor;
   if (viewport()->cursor().shape() != shape)

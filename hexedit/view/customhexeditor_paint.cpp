@@ -246,7 +246,7 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
         else if (IsCharColumn(col))
           text = QString(hexlayout::RulerChar(charRuler_, col - FirstCharColumn()));
         else
-          text = QString(hexlayout::RulerChar(hexRuler_, col - 2));
+          text = QString(hexlayout::RulerChar(hexRuler_, col - hexlayout::FirstDataColumn));
         const bool current = col == caretCol;
         PaintTextCell(painter, pc, col, row, cell, text, c.OffsetBackground(),
                       current ? c.CurrentOffsetBackground() : c.OffsetBackground(),
@@ -261,7 +261,7 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
   visibleRows(vert.FirstGridCell, vert.LastVisibleCell, [&](int row) {
     const QRect gutter = cellOf(0, row);
     if (gutter.width() > 0 && gutter.intersects(pc.dirty)) {
-      const qint64 start = qint64(row - 2) * BytesPerRow();
+      const qint64 start = hexlayout::RowStart(row, BytesPerRow());
       const bool current = row == caretRow;
       const QColor back = current ? c.CurrentOffsetBackground() : c.OffsetBackground();
       PaintTextCell(painter, pc, 0, row, gutter, GetOffsetText(start), back, back,
@@ -300,7 +300,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
   const bool caretInChar = CaretInCharField();
   const THexTranslator &translator = Translator();
 
-  const qint64 rowStart = qint64(row - 2) * bpr;
+  const qint64 rowStart = hexlayout::RowStart(row, bpr);
   std::array<std::uint8_t, 257> bytes{};
   const qint64 available = std::clamp<qint64>(pc.dataSize - rowStart, 0, bpr);
   if (available > 0)
@@ -314,7 +314,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
 
   // The other field's frame mirrors the caret while focused.
   int mirrorCol = -1;
-  if (pc.focused && row == caretRow && caretCol >= 2) {
+  if (pc.focused && row == caretRow && caretCol >= hexlayout::FirstDataColumn) {
     mirrorCol = OtherFieldColumn(caretCol);
     if (IsCharColumn(caretCol))
       mirrorCol += unicode ? 3 : 1; // the frame is drawn by the unit's last digit
@@ -331,7 +331,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     if (!cell.intersects(pc.dirty))
       continue;
     const bool inChar = col >= firstChar;
-    const qint64 offset = inChar ? qint64(col - firstChar) * (unicode ? 2 : 1) : (col - 2) / 2;
+    const qint64 offset = inChar ? qint64(col - firstChar) * (unicode ? 2 : 1) : hexlayout::ByteOfHexColumn(col);
     const qint32 p = qint32(std::min<qint64>(rowStart + offset, std::numeric_limits<qint32>::max()));
     paintedPosition_ = p;
     paintedPositionInHex_ = !inChar;
@@ -346,7 +346,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     const std::uint8_t b = bytes[std::size_t(offset)];
     QChar ch;
     if (!inChar) {
-      const bool high = (col - 2) % 2 == int(swap);
+      const bool high = hexlayout::IsSecondDigit(col) == swap;
       ch = QLatin1Char(pc.digits[high ? b >> 4 : b & 15]);
     } else if (unicode) {
       const std::uint8_t second = pc.dataSize - p >= 2 ? bytes[std::size_t(offset + 1)] : 0;

@@ -1,6 +1,7 @@
 // Painting pieces of the hex editor.
 #include "hexedit/view/hexpaint.h"
 
+#include "hexedit/model/hexlayout.h"
 #include "hexedit/view/hexcolors.h"
 
 #include <QFont>
@@ -25,7 +26,7 @@ QColor GrayColor(const QColor &color) {
 }
 
 bool IsOddColumnGroup(int col, int bytesPerColumn) noexcept {
-  return ((col - 2) / (2 * std::max(1, bytesPerColumn))) % 2 == 0;
+  return ((col - hexlayout::FirstDataColumn) / (2 * std::max(1, bytesPerColumn))) % 2 == 0;
 }
 
 TCellColors CellColors(const TCellState &s, const THexColors &colors, const QColor &fontColor) {
