@@ -317,9 +317,6 @@ private:
   // Writes bytes and repaints them, without a change notice.
   void WriteRaw(const void *source, qint32 position, qint32 count);
   void InsertModeChanged();
-  // The cell that ends a run of edits: the last byte, or the append
-  // position in insert mode, in the given field.
-  [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
   void TypeInCharField(char16_t key, qint32 p);
   void TypeInHexField(char16_t key, qint32 p);
   // Overwrites bytes at p with their undo step and change marks.
