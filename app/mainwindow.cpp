@@ -1,18 +1,24 @@
 // The main window: layout, start-up and the file commands.
 #include "app/mainwindow.h"
 
+#include "app/aboutdialog.h"
+#include "app/appresources.h"
 #include "app/errorbox.h"
+#include "app/inspectorpanel.h"
 #include "app/listview.h"
-#include "app/module/atomicfile.h"
+#include "app/module/report.h"
+#include "app/reportwriter.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "placement/formplacement.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +35,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
@@ -41,6 +48,32 @@ QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint) {
 
 // The table position of a row's entry, kept on the row itself.
 constexpr int EntryIndexRole = Qt::UserRole + 1;
+
+// Cells that differ from the compared module: bold on this pale highlight.
+const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
+
+// The list column that shows a field; the hidden state is the check box.
+int FieldColumn(module::TAttributeField field) {
+  switch (field) {
+  case module::TAttributeField::Value: return 2;
+  case module::TAttributeField::Worst: return 3;
+  case module::TAttributeField::Threshold: return 4;
+  case module::TAttributeField::Raw: return 5;
+  case module::TAttributeField::Flags: return 7;
+  case module::TAttributeField::Hidden: return 0;
+  }
+  return 0;
+}
+
+void MarkCell(QTreeWidgetItem &item, int column, const QString &tip, bool bold) {
+  QFont font = item.font(column);
+  font.setBold(bold);
+  font.setItalic(!bold);
+  item.setFont(column, font);
+  item.setBackground(column, ComparedBackground);
+  const QString before = item.toolTip(column);
+  item.setToolTip(column, before.isEmpty() ? tip : before + QLatin1Char('\n') + tip);
+}
 
 // The first dropped item that is a local file.
 QString FirstLocalFile(const QMimeData *mime) {
@@ -56,6 +89,7 @@ QString FirstLocalFile(const QMimeData *mime) {
 
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Tarvel"));
+  InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/app/tarvel.png")));
   setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
   setGeometry(257, 108, 837, 685);
@@ -66,7 +100,11 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateHexPage();
   CreateAttributesPage();
   CreateMenus();
+  CreateHexTools();
   pgcMain->setCurrentWidget(tsSetting);
+  frmplcmnt1 = new TFormPlacement(this);
+  frmplcmnt1->UseRegistry = true;
+  frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
@@ -78,7 +116,10 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TfmMain::~TfmMain() { FormDestroy(); }
+TfmMain::~TfmMain() {
+  frmplcmnt1->FormDestroy();
+  FormDestroy();
+}
 
 void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetBytesPerRow(16);
@@ -86,10 +127,21 @@ void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetTranslation(THexTranslationKind::tkASCII);
   editor->SetOffsetFormat(QStringLiteral("-!10:0x|"));
   editor->SetClipboardAsHexText(true);
+  editor->SetOleDragDrop(false);
   editor->SetBackupExtension(QStringLiteral(".bak"));
   editor->SetFocusFrame(true);
   editor->SetDrawGridLines(false);
   editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+  // Stored with the form: the editor's font stays the one printed with.
+  editor->SetPrintFont(PixelFont(QStringLiteral("Courier New"), 15, QFont::TypeWriter));
+  editor->SetUseEditorFontForPrinting(true);
+  THexPrintOptions print;
+  print.SetMarginLeft(20);
+  print.SetMarginTop(15);
+  print.SetMarginRight(25);
+  print.SetMarginBottom(25);
+  print.SetFlags(PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome));
+  editor->SetPrintOptions(print);
   // The system colours (window, button face, shadow, highlight) are the
   // set's defaults; the fixed ones are named here.
   THexColors colors;
@@ -138,7 +190,13 @@ void TfmMain::CreateHexPage() {
   auto *page = new QVBoxLayout(tsHex);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  page->addWidget(heData, 1);
+  auto *editorRow = new QHBoxLayout;
+  editorRow->setSpacing(0);
+  editorRow->addWidget(heData, 1);
+  pnInspector = new TInspectorPanel(*heData, tsHex);
+  pnInspector->setVisible(false); // until the settings are read
+  editorRow->addWidget(pnInspector);
+  page->addLayout(editorRow, 1);
   page->addWidget(panel);
   pgcMain->addTab(tsHex, QStringLiteral("Hex"));
 
@@ -200,6 +258,9 @@ void TfmMain::CreateAttributesPage() {
                                   "RAW - нормализованное значение атрибута."));
   lbl1->setToolTipDuration(1000000);
   la1 = new QLabel(panel);
+  laChecksum = new QLabel(panel);
+  laChecksum->setObjectName(QStringLiteral("laChecksum"));
+  laChecksum->setToolTip(QStringLiteral("The checksum of the module as it was opened or last saved."));
   btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
   btSave2 = new QPushButton(QStringLiteral("Save"), panel);
   btSave2->setEnabled(false);
@@ -207,7 +268,13 @@ void TfmMain::CreateAttributesPage() {
   row->setContentsMargins(4, 2, 4, 2);
   row->addWidget(lbl1);
   row->addSpacing(12);
-  row->addWidget(la1);
+  // The section label with the checksum state beneath it.
+  auto *labels = new QVBoxLayout;
+  labels->setContentsMargins(0, 0, 0, 0);
+  labels->setSpacing(0);
+  labels->addWidget(la1);
+  labels->addWidget(laChecksum);
+  row->addLayout(labels);
   row->addStretch(1);
   row->addWidget(btSave2);
   row->addWidget(btOpen2);
@@ -242,8 +309,8 @@ void TfmMain::CreateMenus() {
   heData->addAction(miCopy1);
   acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
                            QKeySequence(Qt::CTRL | Qt::Key_V));
-  acEditFind = makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"),
-                          QKeySequence(Qt::CTRL | Qt::Key_F));
+  acEditFind =
+      makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"), QKeySequence(Qt::CTRL | Qt::Key_F));
   acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   acFileSaveAs = makeAction(QStringLiteral("Save As..."), QStringLiteral("Save file under a different name"), {});
@@ -261,6 +328,8 @@ void TfmMain::CreateMenus() {
   connect(heData, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
   acEditFindNext->setEnabled(false); // until a first find
+  connect(miCopy1, &QAction::triggered, this, &TfmMain::miCopy1Click);
+  connect(acEditPaste, &QAction::triggered, this, &TfmMain::acEditPasteExecute);
   connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
   connect(acEditFindNext, &QAction::triggered, this, &TfmMain::acEditFindNextExecute);
   connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
@@ -273,33 +342,40 @@ void TfmMain::CreateMenus() {
   miHexValue->setCheckable(true);
   miHexValue->setChecked(true);
   pmSmart->addSeparator();
+  miCompare = pmSmart->addAction(QStringLiteral("Compare with..."));
+  miCompare->setCheckable(true);
+  miCompare->setEnabled(false);
+  miExportReport = pmSmart->addAction(QStringLiteral("Export report..."));
+  miExportReport->setEnabled(false);
+  pmSmart->addSeparator();
   miAbout = pmSmart->addAction(QStringLiteral("About"));
   connect(SmartList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
   connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
+  connect(miCompare, &QAction::triggered, this, &TfmMain::miCompareClick);
+  connect(miExportReport, &QAction::triggered, this, &TfmMain::miExportReportClick);
+  connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void TfmMain::FormCreate() {
-  ModuleImage.clear();
+  document_.Clear();
   WorkStream.clear();
-  SectionTable.Clear();
   heAtt->SetDataSize(12);
   setAcceptDrops(true);
 }
 
 bool TfmMain::FormCloseQuery() {
-  AttributesLoaded = 0;
+  document_.Unbind();
   return true; // closing never asks about unsaved changes
 }
 
-void TfmMain::FormClose() { AttributesLoaded = 0; }
+void TfmMain::FormClose() { document_.Unbind(); }
 
 void TfmMain::FormDestroy() {
-  AttributesLoaded = 0;
-  ModuleImage.clear();
+  document_.Clear();
   WorkStream.clear();
   setAcceptDrops(false);
 }
@@ -313,65 +389,73 @@ void TfmMain::closeEvent(QCloseEvent *event) {
   event->accept();
 }
 
+void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
+
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
-  // Everything that can fail happens on a candidate first: a failed open
-  // leaves the previous module in force, image, pages and table alike.
-  QByteArray candidate = atomicfile::ReadAll(path);
-  module::TSectionTable table;
-  module::TDirectoryInfo info;
-  (void)module::DecodeModule(candidate, table, info);
-
-  ModuleImage = std::move(candidate);
-  ModuleFileName = path;
+  document_.Open(path);
+  ClearComparison();
   OpenHex();
-  OpenAtt();
+  ShowAttributes();
+  ShowChecksumState();
+  miCompare->setEnabled(true);
+  miExportReport->setEnabled(true);
+}
+
+void TfmMain::ShowChecksumState() {
+  ModuleChecksum = module::ChecksumState(document_.Image());
+  laChecksum->setText(module::ChecksumText(*ModuleChecksum));
+  laChecksum->setStyleSheet(ModuleChecksum->Right() ? QString() : QStringLiteral("color: red;"));
 }
 
 void TfmMain::OpenHex() {
-  QBuffer stream(&ModuleImage);
+  QBuffer stream;
+  stream.setData(document_.Image());
   stream.open(QIODevice::ReadOnly);
   heData->LoadFromStream(stream);
   btSave->setEnabled(true);
 }
 
 void TfmMain::OpenAtt() {
-  AttributesLoaded = 0;
-  ValueTable.fill(0);
-  ThresholdTable.fill(0);
   SmartList->ClearRows();
-  Attributes = {};
-  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(ModuleFileName).fileName());
-  module::TDirectoryInfo info;
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
   try {
-    module::ReadSectionDirectory(ModuleImage, SectionTable, info);
+    document_.Decode();
   } catch (...) {
-    la1->setText(info.Label);
+    la1->setText(document_.Label());
     throw;
   }
-  la1->setText(info.Label);
+  ShowAttributes();
+}
 
-  module::TAttributeTable decoded = module::DecodeAttributes(ModuleImage, SectionTable, info.Label);
-  la1->setText(decoded.Label);
+void TfmMain::ShowAttributes() {
+  SmartList->ClearRows();
+  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+  la1->setText(document_.Label());
   // No section, or one too short for its header: an empty list, and the
   // page's Save keeps its state.
-  if (!decoded.Present)
+  if (!document_.AttributesLoaded())
     return;
-  Attributes = std::move(decoded);
-  ValueTable = Attributes.ValueTable;
-  ThresholdTable = Attributes.ThresholdTable;
+  // The marks follow the module as it is now decoded.
+  if (Comparison)
+    Comparison = module::CompareModules(document_.Image(), CompareImage);
   FillAttributeList();
   btSave2->setEnabled(true);
-  AttributesLoaded = 1;
 }
 
 void TfmMain::FillAttributeList() {
   const module::TDisplayMode mode = DisplayMode();
   const QBrush failingText(Qt::red);
-  for (const module::TAttributeEntry &entry : Attributes.Entries) {
+  // What the compared module says about each entry of this one.
+  std::multimap<int, const module::TAttributeDifference *> differences;
+  if (Comparison)
+    for (const module::TAttributeDifference &d : Comparison->Differences)
+      if (d.A)
+        differences.emplace(d.A->Index, &d);
+  for (const module::TAttributeEntry &entry : document_.Attributes().Entries) {
     const module::TAttributeCells cells = AttributeCells(entry, mode);
-    const bool flagsInImage = entry.RecordOffset + 3 <= ModuleImage.size();
+    const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
     SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(), [&](QTreeWidgetItem &item) {
       item.setData(0, EntryIndexRole, entry.Index);
       for (int c = 2; c <= 5; ++c)
@@ -389,6 +473,17 @@ void TfmMain::FillAttributeList() {
           item.setToolTip(c, tip);
         }
       }
+      const auto [first, last] = differences.equal_range(entry.Index);
+      for (auto it = first; it != last; ++it) {
+        const module::TAttributeDifference &d = *it->second;
+        if (d.Kind == module::TDifferenceKind::Removed) {
+          for (int c = 0; c < module::AttributeColumnCount; ++c)
+            MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
+        } else {
+          MarkCell(item, FieldColumn(d.Field),
+                   QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
+        }
+      }
     });
   }
 }
@@ -401,7 +496,7 @@ const module::TAttributeEntry *TfmMain::RowEntry(const QTreeWidgetItem *item) co
   if (!item)
     return nullptr;
   const QVariant index = item->data(0, EntryIndexRole);
-  return index.isValid() ? Attributes.EntryAt(index.toInt()) : nullptr;
+  return index.isValid() ? document_.Entry(index.toInt()) : nullptr;
 }
 
 QTreeWidgetItem *TfmMain::SelectedRow() const {
@@ -456,20 +551,22 @@ void TfmMain::btSaveClick() {
       stream.open(QIODevice::WriteOnly);
       heData->SaveToStream(stream);
     }
-    ModuleImage = std::move(image);
+    document_.SetImage(std::move(image));
     OpenAtt();
-    module::UpdateChecksum(ModuleImage, true);
+    document_.UpdateChecksum();
+    ShowChecksumState();
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    atomicfile::WriteAll(path, ModuleImage);
+    document_.SaveTo(path);
   });
 }
 
 QString TfmMain::SectionFileName() const { return cbSections->currentText().trimmed() + QStringLiteral(".bin"); }
 
 QString TfmMain::DefaultDirectory() const {
-  return ModuleFileName.isEmpty() ? QDir::currentPath() : QFileInfo(ModuleFileName).absolutePath();
+  const QString &name = document_.FileName();
+  return name.isEmpty() ? QDir::currentPath() : QFileInfo(name).absolutePath();
 }
 
 void TfmMain::acFileSaveAsExecute() {
@@ -497,9 +594,7 @@ void TfmMain::SmartListChange() {
     const module::TAttributeEntry *entry = RowEntry(SelectedRow());
     if (!entry)
       return;
-    if (entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
-      throw EReadError();
-    WorkStream = ModuleImage.mid(entry->RecordOffset, module::AttributeRecordSize);
+    WorkStream = document_.Record(*entry);
     QBuffer stream(&WorkStream);
     stream.open(QIODevice::ReadOnly);
     loadingRecord_ = true;
@@ -513,29 +608,22 @@ void TfmMain::SmartListChange() {
 
 void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
   // The decoding's own check marks must not write.
-  if (!AttributesLoaded || oldChecked == newChecked)
+  if (!document_.AttributesLoaded() || oldChecked == newChecked)
     return;
   errorbox::Guard([&] {
     const module::TAttributeEntry *entry = RowEntry(item);
     if (!entry)
       return;
-    const qint64 at = entry->RecordOffset + 1;
-    std::uint16_t flags = module::ReadU16(ModuleImage, at);
-    if (newChecked)
-      flags &= std::uint16_t(~module::HiddenFlag);
-    else
-      flags |= module::HiddenFlag;
     // The image first: changing the cell reloads the selected record into
     // heAtt, which then shows the new flags rather than stale ones that a
     // later edit there would copy back.
-    ModuleImage[at] = char(flags & 0xFF);
-    ModuleImage[at + 1] = char(flags >> 8);
+    const std::uint16_t flags = document_.SetHidden(*entry, !newChecked);
     item->setText(7, module::FlagsWordText(flags));
   });
 }
 
 void TfmMain::heAttChange() {
-  if (loadingRecord_ || !AttributesLoaded)
+  if (loadingRecord_ || !document_.AttributesLoaded())
     return;
   errorbox::Guard([this] {
     const module::TAttributeEntry *entry = RowEntry(SelectedRow());
@@ -547,10 +635,7 @@ void TfmMain::heAttChange() {
       stream.open(QIODevice::WriteOnly);
       heAtt->SaveToStream(stream);
     }
-    if (WorkStream.size() < module::AttributeRecordSize ||
-        entry->RecordOffset + module::AttributeRecordSize > ModuleImage.size())
-      throw EReadError();
-    std::copy_n(WorkStream.constData(), module::AttributeRecordSize, ModuleImage.data() + entry->RecordOffset);
+    document_.WriteRecord(*entry, WorkStream);
   });
 }
 
@@ -559,9 +644,10 @@ void TfmMain::btSave2Click() {
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    module::UpdateChecksum(ModuleImage, true);
+    document_.UpdateChecksum();
+    ShowChecksumState();
     OpenHex();
-    atomicfile::WriteAll(path, ModuleImage);
+    document_.SaveTo(path);
   });
 }
 
@@ -575,4 +661,73 @@ void TfmMain::miCopyClick() {
     rows.push_back(std::move(cells));
   }
   QGuiApplication::clipboard()->setText(module::ExportText(rows));
+}
+
+// ---------------------------------------------------------------- hex page clipboard
+
+void TfmMain::miCopy1Click() {
+  errorbox::Guard([this] { (void)heData->CopyToClipboard(); });
+}
+
+void TfmMain::acEditPasteExecute() {
+  errorbox::Guard([this] { (void)heData->PasteFromClipboard(); });
+}
+
+// ---------------------------------------------------------------- comparison and report
+
+void TfmMain::ClearComparison() {
+  Comparison.reset();
+  CompareImage.clear();
+  miCompare->setChecked(false);
+}
+
+void TfmMain::miCompareClick() {
+  // The item is checked while a comparison is shown: choosing it then
+  // clears the marks.
+  const bool wanted = miCompare->isChecked();
+  const bool shown = Comparison.has_value();
+  ClearComparison();
+  if (!wanted || shown) {
+    errorbox::Guard([this] { OpenAtt(); });
+    return;
+  }
+  const QString path = PromptOpenFile(QString());
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] {
+    module::TModuleDocument other;
+    other.Open(path);
+    module::TModuleComparison comparison = module::CompareModules(document_.Image(), other.Image());
+    CompareImage = other.Image();
+    Comparison = std::move(comparison);
+    miCompare->setChecked(true);
+    OpenAtt();
+  });
+}
+
+void TfmMain::miExportReportClick() {
+  if (!ModuleChecksum)
+    return;
+  module::TReport report;
+  report.FileName = QFileInfo(document_.FileName()).fileName();
+  report.Date = QDateTime::currentDateTime();
+  report.Generation = module::GenerationOf(document_.Image());
+  report.SectionLabel = la1->text();
+  report.Checksum = *ModuleChecksum;
+  // The list as it is shown: its texts, its check boxes.
+  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    module::TReportRow row;
+    for (int c = 0; c < module::AttributeColumnCount; ++c)
+      row.Cells[c] = item->text(c);
+    const module::TAttributeEntry *entry = RowEntry(item);
+    row.Failing = entry && entry->Failing();
+    row.Hidden = item->checkState(0) != Qt::Checked;
+    report.Rows.push_back(std::move(row));
+  }
+  const QString base = QFileInfo(document_.FileName()).completeBaseName();
+  const QString path = PromptSaveFile((base.isEmpty() ? QStringLiteral("21") : base) + QStringLiteral(".pdf"));
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] { report::WriteReport(module::ReportHtml(report), path); });
 }

@@ -112,6 +112,7 @@ public:
   // Places the caret on the current cell, off-screen when it is scrolled away.
   void UpdateCaretPosition();
   void ApplyInsertMode(bool value) override;
+  void SetReadOnlyView(bool value) override;
   // The key handler: key is a Qt::Key, shift the modifiers held. The
   // extended control runs it before its own keys.
   virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
@@ -153,6 +154,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   virtual void MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick);
   void TopLeftChanged() override;
+  void RowsScrolled(int dy) override;
   void AutoScrollTimer() override;
   bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
   bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;

@@ -116,6 +116,15 @@ void TCustomHexEditor::ApplyInsertMode(bool value) {
   UpdateCaretPosition();
 }
 
+void TCustomHexEditor::SetReadOnlyView(bool value) {
+  if (value == ReadOnlyView())
+    return;
+  THexEditorCore::SetReadOnlyView(value);
+  if (hasFocus() && CaretKind() == THexCaretKind::ckAuto)
+    RebuildCaret(); // the automatic caret shape follows the switch
+  UpdateCaretPosition();
+}
+
 // ---------------------------------------------------------------- events
 
 bool TCustomHexEditor::event(QEvent *event) {

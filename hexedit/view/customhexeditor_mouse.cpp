@@ -223,7 +223,7 @@ void TCustomHexEditor::mouseReleaseEvent(QMouseEvent *event) {
   QPoint point = event->position().toPoint();
   const THexCell cell = AdjustMousePoint(point);
   if (event->button() == Qt::LeftButton)
-    GridMouseUp(point);
+    GridMouseUp();
   if (pressOnSelection_) {
     // A click on the selection without a drag cancels it.
     pressOnSelection_ = false;
@@ -256,6 +256,19 @@ bool TCustomHexEditor::DoMouseWheelUp(Qt::KeyboardModifiers modifiers) {
   SetTopRow(std::max(2, TopRow() - VisibleRowCount() + 1));
   UpdateCaretPosition();
   return true;
+}
+
+void TCustomHexEditor::RowsScrolled(int dy) {
+  // The caret drawn on the moved rows moved with them; where it now lies
+  // outside them it was cut off, and its place is repainted.
+  if (caretRect_.isEmpty())
+    return;
+  caretRect_.translate(0, dy);
+  const int top = RowHeight(0) + RowHeight(1);
+  if (caretRect_.top() < top || caretRect_.bottom() >= viewport()->height()) {
+    viewport()->update(caretRect_);
+    caretRect_ = QRect();
+  }
 }
 
 void TCustomHexEditor::TopLeftChanged() {

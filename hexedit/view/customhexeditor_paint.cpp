@@ -339,16 +339,10 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     state.InHex = !inChar;
     state.Active = inChar == caretInChar;
     state.EdgeColumn = col == pc.lastCol || col == lastHex;
-    if (p >= pc.dataSize) {
-      paintedPositionSelected_ = false;
-      if (OnDrawCell) {
-        // Cells past the data have nothing of their own to draw.
-        QString text;
-        bool defaultDraw = true;
-        OnDrawCell(painter, col, row, text, hexpaint::CharBox(cell, cw_), defaultDraw);
-      }
+    // Cells past the data have nothing of their own to draw, and no
+    // byte to show the hook.
+    if (p >= pc.dataSize)
       continue;
-    }
     const std::uint8_t b = bytes[std::size_t(offset)];
     QChar ch;
     if (!inChar) {

@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 // ---------------------------------------------------------------------------
 // THexGridAxis
@@ -217,12 +218,29 @@ void THexGrid::SetTopLeft(int col, int row) {
     UpdateScrollBars();
     return;
   }
+  const int oldLeft = leftCol_, oldTop = topRow_;
   leftCol_ = col;
   topRow_ = row;
   UpdateScrollBars();
-  viewport()->update();
+  if (col == oldLeft)
+    ScrollRows(oldTop);
+  else
+    viewport()->update();
   TopLeftChanged();
 }
+
+void THexGrid::ScrollRows(int oldTop) {
+  const int room = RowRoom();
+  const qint64 dy = topRow_ > oldTop ? -rows_.Span(oldTop, topRow_) : rows_.Span(topRow_, oldTop);
+  if (room <= 0 || dy == 0 || std::abs(dy) >= room || !isVisible()) {
+    viewport()->update();
+    return;
+  }
+  viewport()->scroll(0, int(dy), QRect(0, rows_.FixedExtent(), viewport()->width(), room));
+  RowsScrolled(int(dy));
+}
+
+void THexGrid::RowsScrolled(int /*dy*/) {}
 
 void THexGrid::UpdateScrollBars() {
   if (updatingBars_)
@@ -403,11 +421,11 @@ void THexGrid::GridMouseMove(QPoint point) {
     MoveCurrent(cell.Col, cell.Row, true, true);
 }
 
-void THexGrid::GridMouseUp(QPoint point) {
-  if (state_ != TGridState::gsSelecting)
-    return;
-  GridMouseMove(point);
-  EndMouseSelection();
+void THexGrid::GridMouseUp() {
+  // The selection is what the moves and ticks made: the released button
+  // would drop it, and a point past the edge would move the cell again.
+  if (state_ == TGridState::gsSelecting)
+    EndMouseSelection();
 }
 
 void THexGrid::EndMouseSelection() {
@@ -465,11 +483,15 @@ void THexGrid::wheelEvent(QWheelEvent *event) {
     QAbstractScrollArea::wheelEvent(event);
     return;
   }
-  // One step per notch; high-resolution wheels send parts of a notch.
-  const int steps = std::max(1, std::abs(delta) / 120);
-  bool handled = false;
-  for (int i = 0; i < steps; ++i)
-    handled = (delta < 0 ? DoMouseWheelDown(event->modifiers()) : DoMouseWheelUp(event->modifiers())) || handled;
+  // One step per whole notch: high-resolution wheels and touchpads send
+  // parts of one, which add up first.
+  wheelDelta_ += delta;
+  bool handled = true;
+  while (std::abs(wheelDelta_) >= WheelNotch) {
+    const bool down = wheelDelta_ < 0;
+    wheelDelta_ += down ? WheelNotch : -WheelNotch;
+    handled = (down ? DoMouseWheelDown(event->modifiers()) : DoMouseWheelUp(event->modifiers())) && handled;
+  }
   event->setAccepted(handled);
 }
 
@@ -479,7 +501,7 @@ void THexGrid::mouseMoveEvent(QMouseEvent *event) { GridMouseMove(event->positio
 
 void THexGrid::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton)
-    GridMouseUp(event->position().toPoint());
+    GridMouseUp();
 }
 
 void THexGrid::Paint(QPainter &painter, const QRect &dirty) { painter.fillRect(dirty, palette().base()); }

@@ -153,6 +153,9 @@ protected:
   virtual void CurrentCellMoved();
   // The first visible scrolling row or column changed.
   virtual void TopLeftChanged();
+  // The scrolling rows' pixels were moved by dy, before TopLeftChanged:
+  // whatever the descendant drew over them moved along.
+  virtual void RowsScrolled(int dy);
   // Timer tick of the mouse selection; the default steps toward the cursor.
   virtual void AutoScrollTimer();
   // Wheel without a handler of its own: the default moves the current row.
@@ -164,7 +167,7 @@ protected:
   // The grid's own mouse handling, for a descendant that adjusts points first.
   void GridMouseDown(Qt::MouseButton button, QPoint point);
   void GridMouseMove(QPoint point);
-  void GridMouseUp(QPoint point);
+  void GridMouseUp();
   void EndMouseSelection();
 
   void paintEvent(QPaintEvent *event) override;
@@ -185,6 +188,9 @@ private:
   // After a change of counts, sizes or the viewport.
   void SizeChanged();
   void UpdateScrollBars();
+  // Shows the new top row by moving the pixels of the scrolling rows and
+  // repainting only what that uncovers, as far as the move allows.
+  void ScrollRows(int oldTop);
 
   THexGridAxis cols_, rows_;
   THexCell current_{0, 0};
@@ -193,5 +199,8 @@ private:
   int topRow_ = 0;
   TGridState state_ = TGridState::gsNormal;
   QBasicTimer timer_;
+  // Wheel turns not yet a whole notch.
+  static constexpr int WheelNotch = 120;
+  int wheelDelta_ = 0;
   bool updatingBars_ = false;
 };

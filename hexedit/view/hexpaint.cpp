@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWidget>
 
 namespace hexpaint {
@@ -98,16 +96,17 @@ void DrawPositionFrame(QPainter &painter, const QRect &rect, bool focusFrame, co
   const QRect frame(rect.left(), rect.top(), rect.width(), std::max(0, rect.height() - 1));
   if (frame.isEmpty())
     return;
-  if (focusFrame && widget) {
-    QStyleOptionFocusRect option;
-    option.initFrom(widget);
-    option.rect = frame;
-    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
-    return;
-  }
   painter.save();
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(color, 1));
+  if (focusFrame) {
+    // Drawn here rather than by the style: some styles draw a focus
+    // rectangle only when the focus came from the keyboard.
+    QPen dotted(widget ? widget->palette().color(QPalette::Text) : QColor(Qt::black), 1);
+    dotted.setDashPattern({1, 1});
+    painter.setPen(dotted);
+  } else {
+    painter.setPen(QPen(color, 1));
+  }
   painter.drawRect(frame.adjusted(0, 0, -1, -1));
   painter.restore();
 }

@@ -1,12 +1,12 @@
 // The "Attributes" page: the decoded list, check-box writes, the record
 // editor, the page's Save and the clipboard export.
-#include "windowfixture.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "app/mainwindow.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -85,33 +85,32 @@ TEST_F(AttributesPage, OpenFillsTheListInHexAndTogglingShowsDecimal) {
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
   EXPECT_TRUE(window.btSave2->isEnabled());
-  EXPECT_EQ(window.AttributesLoaded, 1);
+  EXPECT_TRUE(window.Document().AttributesLoaded());
   EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
 
   ASSERT_EQ(window.SmartList->topLevelItemCount(), 3);
-  EXPECT_EQ(RowTexts(Row(1)), (QStringList{QStringLiteral("  5"), QStringLiteral("Reallocated Sectors Count"),
-                                           QStringLiteral("8C"), QStringLiteral("8C"), QStringLiteral("8C"),
-                                           QStringLiteral("00000000000025"), QStringLiteral("*"),
-                                           QStringLiteral("0032")}));
+  EXPECT_EQ(RowTexts(Row(1)),
+            (QStringList{QStringLiteral("  5"), QStringLiteral("Reallocated Sectors Count"), QStringLiteral("8C"),
+                         QStringLiteral("8C"), QStringLiteral("8C"), QStringLiteral("00000000000025"),
+                         QStringLiteral("*"), QStringLiteral("0032")}));
   EXPECT_EQ(Row(2)->text(5), QStringLiteral("00002E00120024"));
   EXPECT_EQ(Row(2)->textAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
   EXPECT_EQ(Row(2)->textAlignment(1) & Qt::AlignHorizontal_Mask, 0);
-  EXPECT_EQ(window.ValueTable[2], 0x01);
-  EXPECT_EQ(window.ThresholdTable[2 + 24 + 1], 140);
+  EXPECT_EQ(window.Document().Attributes().ValueTable[2], 0x01);
+  EXPECT_EQ(window.Document().Attributes().ThresholdTable[2 + 24 + 1], 140);
 
   const QList<QStringList> hexTexts = ListTexts(window.SmartList);
   window.miHexValue->trigger();
   EXPECT_FALSE(window.miHexValue->isChecked());
-  EXPECT_EQ(RowTexts(Row(2)), (QStringList{QStringLiteral("194"),
-                                           QString::fromUtf8("HDA Temperature °C (Cur/Max/Min)"),
-                                           QStringLiteral("111"), QStringLiteral("97"), QStringLiteral("0"),
-                                           QString::fromUtf8("46/18/36°C"), QStringLiteral("******"),
-                                           QStringLiteral("Pf S  ")}));
+  EXPECT_EQ(RowTexts(Row(2)),
+            (QStringList{QStringLiteral("194"), QString::fromUtf8("HDA Temperature °C (Cur/Max/Min)"),
+                         QStringLiteral("111"), QStringLiteral("97"), QStringLiteral("0"),
+                         QString::fromUtf8("46/18/36°C"), QStringLiteral("******"), QStringLiteral("Pf S  ")}));
   EXPECT_EQ(Row(1)->text(7), QStringLiteral("Pf C  S  "));
   window.miHexValue->trigger();
   EXPECT_EQ(ListTexts(window.SmartList), hexTexts);
   // Decoding, however often, leaves the module as it was.
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -141,21 +140,21 @@ TEST_F(AttributesPage, CheckBoxFlipsOnlyTheHiddenBitOfItsOwnEntry) {
   EXPECT_EQ(row->text(7), QStringLiteral("0032"));
 
   row->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 2)), 0x12B2);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), RecordOf(built, 2)), 0x12B2);
   EXPECT_EQ(row->text(7), QStringLiteral("12B2")); // the whole word now
   QByteArray expected = built.Image;
   expected[RecordOf(built, 2) + 1] = char(0xB2);
-  EXPECT_EQ(window.ModuleImage, expected); // the unused entry and every other byte untouched
+  EXPECT_EQ(window.Document().Image(), expected); // the unused entry and every other byte untouched
 
   row->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(row->text(7), QStringLiteral("1232"));
 
   // In decimal mode the cell shows the word in hex as well.
   window.miHexValue->trigger();
   Row(0)->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(Row(0)->text(7), QStringLiteral("008F"));
-  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 0)), 0x008F);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), RecordOf(built, 0)), 0x008F);
   window.miHexValue->trigger(); // the next decoding shows the hidden attribute unchecked
   EXPECT_EQ(Row(0)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(Row(0)->text(7), QStringLiteral("008F"));
@@ -166,9 +165,10 @@ TEST_F(AttributesPage, CheckMarksDoNotWriteWhileTheListIsNotBound) {
   TModuleOptions options;
   options.Attributes = GappedAttributes();
   const auto built = Open(options);
-  window.AttributesLoaded = 0;
+  window.close(); // closing unbinds the list
+  ASSERT_FALSE(window.Document().AttributesLoaded());
   Row(0)->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
 }
 
 TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
@@ -180,7 +180,7 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
   window.SmartList->setCurrentItem(Row(1));
   EXPECT_EQ(EditorBytes(*window.heAtt), built.Image.mid(record, 12));
   EXPECT_FALSE(window.heAtt->DataModified());
-  EXPECT_EQ(window.ModuleImage, built.Image); // loading is no edit
+  EXPECT_EQ(window.Document().Image(), built.Image); // loading is no edit
 
   window.heAtt->SetByteAt(3, 0x42); // value
   const std::uint8_t raw[] = {1, 2, 3, 4, 5, 6};
@@ -189,7 +189,7 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
   expected[record + 3] = char(0x42);
   for (int k = 0; k < 6; ++k)
     expected[record + 5 + k] = char(raw[k]);
-  EXPECT_EQ(window.ModuleImage, expected);
+  EXPECT_EQ(window.Document().Image(), expected);
   // The row texts wait for the next decoding.
   EXPECT_EQ(Row(1)->text(2), QStringLiteral("8C"));
   window.miHexValue->trigger();
@@ -203,8 +203,25 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
   Row(1)->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(window.heAtt->ByteAt(1), 0xB2);
   window.heAtt->SetByteAt(4, 0x10);
-  EXPECT_EQ(FlagsAt(window.ModuleImage, record), 0x12B2);
-  EXPECT_EQ(std::uint8_t(window.ModuleImage[record + 4]), 0x10);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), record), 0x12B2);
+  EXPECT_EQ(std::uint8_t(window.Document().Image()[record + 4]), 0x10);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AttributesPage, CheckBoxKeepsFlagsEditedInTheRecordEditor) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
+  const qint64 record = RecordOf(built, 2); // flags 0x1232 as decoded
+  window.SmartList->setCurrentItem(Row(1));
+  window.heAtt->SetByteAt(1, 0x0C);
+  window.heAtt->SetByteAt(2, 0x45);
+  ASSERT_EQ(FlagsAt(window.Document().Image(), record), 0x450C);
+  Row(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), record), 0x458C);
+  EXPECT_EQ(Row(1)->text(7), QStringLiteral("458C"));
+  Row(1)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), record), 0x450C);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -213,13 +230,13 @@ TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
   options.Attributes = GappedAttributes();
   const auto built = Open(options);
   window.heAtt->SetByteAt(0, 0x77); // no row selected
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
 
   window.SmartList->setCurrentItem(Row(0));
   window.heAtt->SetDataSize(11);
   window.heAtt->SetByteAt(0, 0x77);
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
 }
 
 TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
@@ -241,7 +258,7 @@ TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
     EXPECT_TRUE(module::ChecksumIsRight(saved)) << royl;
     EXPECT_EQ(FlagsAt(saved, RecordOf(built, 2)), options.Attributes[2].Flags | 0x80) << royl;
     EXPECT_EQ(saved[300], built.Image[300]);
-    EXPECT_EQ(saved, window.ModuleImage);
+    EXPECT_EQ(saved, window.Document().Image());
     EXPECT_EQ(EditorBytes(*window.heData), saved); // the hex page shows what was saved
   }
 }
@@ -253,29 +270,30 @@ TEST_F(AttributesPage, CancelledSaveChangesNothing) {
   window.heData->SetByteAt(300, 0xEE);
   nextSave.clear();
   window.btSave2Click();
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(window.heData->ByteAt(300), 0xEE);
 }
 
 TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (!clipboard)
-    GTEST_SKIP() << "no clipboard on this platform";
   TModuleOptions options;
   options.Attributes = GappedAttributes();
   Open(options);
   Row(1)->setCheckState(0, Qt::Unchecked);
   window.miCopy->trigger();
-  EXPECT_EQ(clipboard->text(),
-            QStringLiteral("   1 Raw Read Error Count                       C8   C8   33 00000000000000 ********** 000F\n"
-                           "   5 Reallocated Sectors Count                  8C   8C   8C 00000000000025 *          12B2\n"
-                           "  C2 HDA Temperature `C (Cur/Max/Min)           6F   61   00 00002E00120024 ******     0022\n"));
+  EXPECT_EQ(
+      clipboard->text(),
+      QStringLiteral("   1 Raw Read Error Count                       C8   C8   33 00000000000000 ********** 000F\n"
+                     "   5 Reallocated Sectors Count                  8C   8C   8C 00000000000025 *          12B2\n"
+                     "  C2 HDA Temperature `C (Cur/Max/Min)           6F   61   00 00002E00120024 ******     0022\n"));
 
   window.miHexValue->trigger();
   window.miCopy->trigger();
   const QStringList lines = clipboard->text().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_EQ(lines[2], QStringLiteral(" 194 HDA Temperature `C (Cur/Max/Min)          111   97    0     46/18/36`C ******     Pf S  "));
+  EXPECT_EQ(
+      lines[2],
+      QStringLiteral(" 194 HDA Temperature `C (Cur/Max/Min)          111   97    0     46/18/36`C ******     Pf S  "));
   EXPECT_EQ(lines[3], QString());
 
   // An empty list empties the clipboard's text.
@@ -298,14 +316,14 @@ TEST_F(AttributesPage, SectionPastTheEndRefusesTheOpenAndKeepsThePreviousModule)
   broken.AttributeSectionLength = 0x100000;
   Open(broken, "broken.mod");
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
   EXPECT_EQ(ListTexts(window.SmartList), before);
-  EXPECT_EQ(window.AttributesLoaded, 1);
+  EXPECT_TRUE(window.Document().AttributesLoaded());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
   // The rows still edit the module they came from.
   Row(0)->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 0)), 0x008F);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), RecordOf(built, 0)), 0x008F);
 }
 
 TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
@@ -319,7 +337,7 @@ TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
   window.btSaveClick();
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
-  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_FALSE(window.Document().AttributesLoaded());
   EXPECT_TRUE(proposals.isEmpty()); // stopped before the checksum and the dialog
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
 }
@@ -331,7 +349,7 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2"));
-  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_FALSE(window.Document().AttributesLoaded());
   EXPECT_FALSE(window.btSave2->isEnabled()); // keeps its state
 
   Open(TModuleOptions{}, "good.mod");
@@ -344,7 +362,7 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_EQ(window.la1->text(), QStringLiteral("STD"));
-  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_FALSE(window.Document().AttributesLoaded());
   EXPECT_TRUE(window.btSave2->isEnabled()); // keeps its state
 }
 
@@ -374,8 +392,8 @@ TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
     EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << kept;
     EXPECT_EQ(EditorBytes(*window.heAtt), shown);
     window.heAtt->SetByteAt(0, 0x99);
-    EXPECT_EQ(window.ModuleImage, image) << kept;
-    EXPECT_EQ(window.ModuleImage.size(), image.size());
+    EXPECT_EQ(window.Document().Image(), image) << kept;
+    EXPECT_EQ(window.Document().Image().size(), image.size());
   }
 }
 
@@ -395,9 +413,9 @@ TEST_F(AttributesPage, ClickSelectsARowAndSpaceTogglesItsCheckBox) {
 
   QTest::keyClick(list, Qt::Key_Space);
   EXPECT_EQ(Row(1)->checkState(0), Qt::Unchecked);
-  EXPECT_EQ(FlagsAt(window.ModuleImage, RecordOf(built, 2)), 0x12B2);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), RecordOf(built, 2)), 0x12B2);
   EXPECT_EQ(window.heAtt->ByteAt(1), 0xB2);
   QTest::keyClick(list, Qt::Key_Space);
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_TRUE(errors.isEmpty());
 }

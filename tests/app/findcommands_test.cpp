@@ -65,9 +65,7 @@ protected:
       return dlg.result();
     });
   }
-  [[nodiscard]] std::pair<qint32, qint32> Selection() {
-    return {window.heData->SelStart(), window.heData->SelEnd()};
-  }
+  [[nodiscard]] std::pair<qint32, qint32> Selection() { return {window.heData->SelStart(), window.heData->SelEnd()}; }
 
   TfmMain window;
   QStringList errors;
@@ -215,6 +213,6 @@ TEST_F(FindCommands, ShortcutsAndMouseWorkRightAfterTheRealDialogCloses) {
   EXPECT_EQ(window.heData->CaretPosition(), 9);
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(window.FindRec.FindData, QByteArray("kv"));
+  EXPECT_EQ(window.FindRecord().FindData, QByteArray("kv"));
   EXPECT_EQ(Selection(), std::make_pair(8, 9));
 }

@@ -1,11 +1,11 @@
 // The main window's file commands, driven through its handlers and buttons.
-#include "windowfixture.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "app/mainwindow.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
+#include "windowfixture.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -18,9 +18,9 @@
 #include <QTest>
 #include <QUrl>
 #include <QtEndian>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <csignal>
 
 using modulebuilder::Build;
 using modulebuilder::TModuleOptions;
@@ -59,24 +59,24 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
   EXPECT_FALSE(window.btSave2->isEnabled());
   EXPECT_EQ(window.heAtt->DataSize(), 12);
   EXPECT_EQ(window.heData->DataSize(), 0);
-  EXPECT_EQ(window.SectionTable, module::TSectionTable{});
+  EXPECT_EQ(window.Document().SectionTable(), module::TSectionTable{});
   EXPECT_EQ(window.cbSections->currentText(), QStringLiteral("Select Section"));
   EXPECT_FALSE(window.cbSections->isVisibleTo(&window));
   EXPECT_EQ(window.lbl1->text(), QStringLiteral("ID -FLG- VL WR ---------RAW--------"));
-  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_FALSE(window.Document().AttributesLoaded());
 }
 
 TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
   const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(window.btSave->isEnabled());
   // The attribute section's label replaces the directory's.
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
-  EXPECT_EQ(window.SectionTable.Offsets[9], built.SectionOffsets[9]);
+  EXPECT_EQ(window.Document().SectionTable().Offsets[9], built.SectionOffsets[9]);
   EXPECT_FALSE(window.heData->DataModified());
 }
 
@@ -84,7 +84,7 @@ TEST_F(MainWindow, CancelledOpenChangesNothing) {
   const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
   OpenByButton(QString());
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(errors.isEmpty());
 }
@@ -92,7 +92,7 @@ TEST_F(MainWindow, CancelledOpenChangesNothing) {
 TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
   const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
-  const module::TSectionTable table = window.SectionTable;
+  const module::TSectionTable table = window.Document().SectionTable();
 
   QByteArray pastEnd(64, '\0');
   qToLittleEndian<quint32>(module::RoylSignature, pastEnd.data());
@@ -112,16 +112,16 @@ TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
     errors.clear();
     OpenByButton(Write(name, bytes));
     EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << name;
-    EXPECT_EQ(window.ModuleImage, built.Image) << name;
+    EXPECT_EQ(window.Document().Image(), built.Image) << name;
     EXPECT_EQ(EditorBytes(*window.heData), built.Image) << name;
-    EXPECT_EQ(window.SectionTable, table) << name;
+    EXPECT_EQ(window.Document().SectionTable(), table) << name;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod")) << name;
   }
   errors.clear();
   OpenByButton(dir.filePath(QStringLiteral("missing.mod")));
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("missing.mod")));
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
 }
 
 TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
@@ -133,13 +133,13 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   const QString a = Write("first.mod", first.Image);
   const QString b = Write("second.mod", Build(TModuleOptions{}).Image);
   window.WMDropFiles({a, b});
-  EXPECT_EQ(window.ModuleImage, first.Image);
+  EXPECT_EQ(window.Document().Image(), first.Image);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
   EXPECT_EQ(window.la1->text(), QStringLiteral("STD: Section Ver:0A5"));
 
   window.WMDropFiles({dir.path()});
   window.WMDropFiles({dir.filePath(QStringLiteral("nothing.mod"))});
-  EXPECT_EQ(window.ModuleImage, first.Image);
+  EXPECT_EQ(window.Document().Image(), first.Image);
   EXPECT_TRUE(errors.isEmpty());
 
   // Through the real drop event: the first local file of the drop.
@@ -164,7 +164,7 @@ TEST_F(MainWindow, SaveFromTheHexPageWritesAZeroSumModule) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(proposals.last(), QStringLiteral("21.mod"));
     const QByteArray saved = testutil::ReadFile(nextSave);
-    EXPECT_EQ(saved, window.ModuleImage);
+    EXPECT_EQ(saved, window.Document().Image());
     EXPECT_EQ(std::uint8_t(saved[200]), 0x5A);
     EXPECT_TRUE(module::ChecksumIsRight(saved)) << (royl ? "ROYL" : "older");
     if (royl) {
@@ -178,10 +178,10 @@ TEST_F(MainWindow, CancelledSaveStillUpdatesTheChecksumInTheImage) {
   options.FixChecksum = false;
   const QByteArray image = Build(options).Image;
   OpenByButton(Write("21.mod", image));
-  ASSERT_FALSE(module::ChecksumIsRight(window.ModuleImage));
+  ASSERT_FALSE(module::ChecksumIsRight(window.Document().Image()));
   nextSave.clear();
   window.btSaveClick();
-  EXPECT_TRUE(module::ChecksumIsRight(window.ModuleImage));
+  EXPECT_TRUE(module::ChecksumIsRight(window.Document().Image()));
   // The hex page keeps showing the bytes it had.
   EXPECT_EQ(EditorBytes(*window.heData), image);
 }
@@ -202,7 +202,7 @@ TEST_F(MainWindow, FailedWriteLeavesThePreviousFileIntact) {
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(errors.size(), 1);
   EXPECT_EQ(testutil::ReadFile(nextSave), old);
-  EXPECT_TRUE(module::ChecksumIsRight(window.ModuleImage)); // the image keeps its update
+  EXPECT_TRUE(module::ChecksumIsRight(window.Document().Image())); // the image keeps its update
 }
 
 TEST_F(MainWindow, SaveAsAndLoadFromMoveTheHexPageBytesOnly) {
@@ -218,7 +218,7 @@ TEST_F(MainWindow, SaveAsAndLoadFromMoveTheHexPageBytesOnly) {
   window.miLoadFrom->trigger();
   EXPECT_EQ(proposals.last(), QStringLiteral("Select Section.bin"));
   EXPECT_EQ(EditorBytes(*window.heData), raw);
-  EXPECT_EQ(window.ModuleImage, built.Image);
+  EXPECT_EQ(window.Document().Image(), built.Image);
 
   // Errors are shown and the command ends.
   nextOpen = dir.filePath(QStringLiteral("missing.bin"));
@@ -250,8 +250,8 @@ TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
   proposals.clear();
   window.btSaveClick();
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
-  EXPECT_EQ(window.ModuleImage, QByteArray("abc"));
+  EXPECT_EQ(window.Document().Image(), QByteArray("abc"));
   EXPECT_TRUE(proposals.isEmpty()); // no save dialog
   EXPECT_FALSE(QFileInfo::exists(nextSave));
-  EXPECT_EQ(window.AttributesLoaded, 0);
+  EXPECT_FALSE(window.Document().AttributesLoaded());
 }

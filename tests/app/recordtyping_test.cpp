@@ -53,13 +53,13 @@ TEST(RecordEditorTyping, TypedDigitsAndCharactersReachTheModuleImage) {
   EXPECT_EQ(he->CurrentCell(), he->PositionToCell(4, false));
   QByteArray expected = built.Image;
   expected[record + 3] = char(0x42);
-  EXPECT_EQ(window.ModuleImage, expected);
+  EXPECT_EQ(window.Document().Image(), expected);
 
   // The character field writes as well.
   QTest::keyClick(he, Qt::Key_Tab);
   QTest::keyClicks(he, QStringLiteral("A"));
   expected[record + 4] = 'A';
-  EXPECT_EQ(window.ModuleImage, expected);
+  EXPECT_EQ(window.Document().Image(), expected);
   // The list's texts wait for the next decoding.
   EXPECT_EQ(window.SmartList->topLevelItem(1)->text(2), QStringLiteral("8C"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();

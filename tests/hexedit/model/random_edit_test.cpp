@@ -144,7 +144,8 @@ public:
       const qint32 a = core.CaretPosition();
       qint32 from = -1;
       if (!backspace) {
-        if (size > 0)
+        // Nothing lies ahead of the append position.
+        if (core.PositionOfCell(cell.Col, cell.Row) < size)
           from = a;
       } else {
         qint32 c = a;

@@ -294,6 +294,22 @@ TEST_F(EditorPaintTest, OnDrawCellSeesPaintedStateAndMaySuppressDrawing) {
   EXPECT_EQ(image.copy(box), plain.copy(box));
 }
 
+TEST_F(EditorPaintTest, OnDrawCellIsNotAskedForCellsPastTheData) {
+  Load(QByteArray(20, '\x11')); // row 3 ends after byte 19
+  editor.SetInsertMode(true);
+  std::set<std::pair<int, int>> dataCells;
+  qint32 highest = -1;
+  editor.OnDrawCell = [&](QPainter &, int col, int row, QString &, const QRect &, bool &) {
+    if (col >= 2 && row >= 2) {
+      dataCells.insert({col, row});
+      highest = std::max(highest, editor.PaintedPosition());
+    }
+  };
+  (void)Render();
+  EXPECT_EQ(highest, 19);
+  EXPECT_EQ(dataCells.size(), 3u * 20); // two digits and a character each
+}
+
 TEST_F(EditorPaintTest, UnfocusedPositionFrame) {
   editor.clearFocus();
   editor.SetFocusFrame(false);
@@ -328,6 +344,39 @@ TEST_F(EditorFocusTest, MirrorFrameInTheOtherField) {
   const QRect mirror = Box(editor.OtherFieldColumn(caret.Col), caret.Row);
   EXPECT_EQ(QColor(image.pixel(mirror.left(), mirror.top() + 3)), kNavy);
   EXPECT_FALSE(Has(image, CharBoxOf(0x14), kNavy));
+}
+
+TEST_F(EditorFocusTest, DottedMirrorFrameWhateverTheFocusReason) {
+  Load(QByteArray(512, ' ')); // nothing but background in the boxes
+  ASSERT_TRUE(editor.FocusFrame());
+  editor.SetCaretPosition(0x13, 0);
+  const THexCell caret = editor.CurrentCell();
+  ASSERT_FALSE(editor.IsCharColumn(caret.Col));
+  const QImage image = Render();
+  const QRect cell = editor.CellRect(editor.OtherFieldColumn(caret.Col), caret.Row);
+  const QRect frame(cell.left(), cell.top(), editor.CW(), cell.height() - 1);
+  const QColor ink = editor.palette().color(QPalette::Text);
+  // Every other pixel of each edge, and nothing inside or below it.
+  for (const QRect edge :
+       {QRect(frame.topLeft(), QSize(frame.width(), 1)), QRect(frame.bottomLeft(), QSize(frame.width(), 1)),
+        QRect(frame.topLeft(), QSize(1, frame.height())), QRect(frame.topRight(), QSize(1, frame.height()))}) {
+    const double share = Share(image, edge, ink);
+    EXPECT_GE(share, 0.4) << edge.x() << "," << edge.y();
+    EXPECT_LE(share, 0.6) << edge.x() << "," << edge.y();
+  }
+  EXPECT_FALSE(Has(image, frame.adjusted(1, 1, -1, -1), ink));
+  EXPECT_FALSE(Has(image, QRect(frame.left(), cell.bottom(), frame.width(), 1), ink));
+  EXPECT_FALSE(Has(image, Box(editor.OtherFieldColumn(caret.Col) + 1, caret.Row), ink));
+}
+
+TEST_F(EditorFocusTest, ReadOnlyViewReshapesTheAutomaticCaretAtOnce) {
+  ASSERT_EQ(editor.CaretKind(), THexCaretKind::ckAuto);
+  const int cw = editor.CW(), ch = editor.CH();
+  ASSERT_EQ(editor.CaretShape(), QRect(0, 0, cw, ch - 2));
+  editor.SetReadOnlyView(true);
+  EXPECT_EQ(editor.CaretShape(), QRect(0, ch - 4, cw, 2));
+  editor.SetReadOnlyView(false);
+  EXPECT_EQ(editor.CaretShape(), QRect(0, 0, cw, ch - 2));
 }
 
 TEST_F(EditorFocusTest, CaretIsDrawnInverted) {

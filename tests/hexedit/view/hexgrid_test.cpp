@@ -241,18 +241,18 @@ TEST_F(HexGridTest, MouseSelectionState) {
   EXPECT_EQ(grid.Col(), 5);
   EXPECT_EQ(grid.Row(), 6);
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, CellCenter(6, 6));
-  EXPECT_EQ(grid.Col(), 6); // the release point is taken too
+  EXPECT_EQ(grid.Col(), 5); // the release only ends the selection
   EXPECT_EQ(grid.GridState(), THexGrid::TGridState::gsNormal);
   EXPECT_FALSE(grid.AutoScrollActive());
 
   // A press on the fixed area neither moves nor selects.
   QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(10, 100));
-  EXPECT_EQ(grid.Col(), 6);
+  EXPECT_EQ(grid.Col(), 5);
   EXPECT_EQ(grid.GridState(), THexGrid::TGridState::gsNormal);
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(10, 100));
   // Nor does a right click.
   QTest::mousePress(grid.viewport(), Qt::RightButton, {}, CellCenter(3, 3));
-  EXPECT_EQ(grid.Col(), 6);
+  EXPECT_EQ(grid.Col(), 5);
   QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, CellCenter(3, 3));
 }
 

@@ -276,6 +276,34 @@ TEST_F(InputTest, TypingCharacters) {
   }
 }
 
+TEST_F(InputTest, InsertModeTypingReplacesTheSelection) {
+  const struct {
+    const char *Name;
+    bool CharField;
+    QChar Typed;
+    QByteArray Expected;
+  } cases[] = {
+      {"hex digit", false, u'5', Hex("0050334455")},
+      {"character", true, u'A', Hex("0041334455")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ed->SetInsertMode(false);
+    Load(Hex("001122334455"));
+    ed->SetInsertMode(true);
+    Put({1, c.CharField ? P::Char : P::First});
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier); // bytes 1 and 2
+    ASSERT_EQ(Selection(), std::make_pair(1, 2));
+    Type(c.Typed);
+    EXPECT_EQ(Bytes().toHex(), c.Expected.toHex());
+    EXPECT_FALSE(ed->HasSelection());
+    EXPECT_EQ(ed->UndoStorage().StepCount(), 1);
+    ed->Undo();
+    EXPECT_EQ(Bytes().toHex(), Hex("001122334455").toHex());
+  }
+}
+
 TEST_F(InputTest, UnicodeOverwriteMarksOnlyTheBytesThatDiffer) {
   Load(Hex("4100AAAA"));
   ed->SetUnicodeChars(true);
@@ -374,6 +402,33 @@ TEST_F(InputTest, DeleteAndBackspace) {
   ed->SelectRange(0, 0);
   Key(Qt::Key_Delete);
   EXPECT_EQ(Bytes(), Hex("44"));
+}
+
+TEST_F(InputTest, DeleteAtTheAppendPositionRemovesNothing) {
+  struct TCase {
+    const char *Name;
+    int Unit;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+  };
+  const TCase cases[] = {
+      {"End", 1, Qt::Key_End, Qt::NoModifier},
+      {"Ctrl+End", 1, Qt::Key_End, Qt::ControlModifier},
+      {"Ctrl+End, units of 2", 2, Qt::Key_End, Qt::ControlModifier},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(Hex("00112233"));
+    ed->SetBytesPerUnit(c.Unit);
+    ed->SetInsertMode(true);
+    Key(c.Key, c.Modifiers);
+    ASSERT_EQ(ed->CellToPosition(ed->Col(), ed->Row()), 4);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), Hex("00112233"));
+    EXPECT_FALSE(ed->CanUndo());
+    ed->SetBytesPerUnit(1);
+  }
 }
 
 TEST_F(InputTest, CtrlDeleteRemovesTheSelectionInOverwriteMode) {

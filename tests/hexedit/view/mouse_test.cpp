@@ -109,6 +109,34 @@ TEST_F(MouseTest, GapAndPastTheEnd) {
   }
 }
 
+TEST_F(MouseTest, ReleaseKeepsWhatTheDragSelected) {
+  Load(QByteArray(16 * 100, '\0'));
+  for (const bool insert : {false, true}) {
+    SCOPED_TRACE(insert ? "insert" : "overwrite");
+    ed->SetInsertMode(insert);
+    Put({0, P::First}); // no selection left from the last round
+    Press(Left({3, P::First}));
+    // Dragged below the last full row: the grid scrolls one row to follow.
+    const int lastRow = 2 + ed->VisibleRowCount() - 1;
+    Move(LeftHalf({4, lastRow + 1}));
+    ASSERT_GT(ed->TopRow(), 2);
+    const std::pair<qint32, qint32> dragged = Selection();
+    const TCaret caret = Caret();
+    ASSERT_GT(dragged.second, 16 * (lastRow - 2));
+    // Released further down, past the viewport, and on another cell.
+    Release(QPoint(LeftHalf({4, ed->TopRow()}).x(), View()->height() + 20));
+    EXPECT_EQ(Selection(), dragged);
+    EXPECT_EQ(Caret(), caret);
+    EXPECT_FALSE(ed->AutoScrollActive());
+    Put({0, P::First});
+    Press(Left({40, P::First}));
+    Move(Left({44, P::Char}));
+    Release(Left({70, P::Char}));
+    EXPECT_EQ(Caret(), (TCaret{44, P::Char}));
+    EXPECT_EQ(Selection().second, insert ? 43 : 44);
+  }
+}
+
 TEST_F(MouseTest, ClickOnTheSelectionDropsItButADragKeepsIt) {
   Load(QByteArray(64, '\0'));
   Press(Left({2, P::First}));
@@ -199,6 +227,26 @@ TEST_F(MouseTest, WheelScrollsByPagesWithoutMovingTheCaret) {
   // With a modifier the grid's own wheel moves the current row.
   Wheel(-120, Qt::ShiftModifier);
   EXPECT_EQ(Caret(), (TCaret{17, P::First}));
+}
+
+TEST_F(MouseTest, PartialWheelTurnsAddUpToANotch) {
+  Load(QByteArray(16 * 100, '\0'));
+  const int visible = ed->VisibleRowCount();
+  for (int i = 0; i < 3; ++i)
+    Wheel(-30);
+  EXPECT_EQ(ed->TopRow(), 2);
+  Wheel(-45); // 135: one notch, 15 kept
+  EXPECT_EQ(ed->TopRow(), 2 + visible - 1);
+  Wheel(-105);
+  EXPECT_EQ(ed->TopRow(), 2 + 2 * (visible - 1));
+  Wheel(-30);
+  Wheel(60); // turning back first uses up what was gathered the other way
+  Wheel(80);
+  EXPECT_EQ(ed->TopRow(), 2 + 2 * (visible - 1));
+  Wheel(10);
+  EXPECT_EQ(ed->TopRow(), 2 + visible - 1);
+  Wheel(-240); // two notches at once: two pages
+  EXPECT_EQ(ed->TopRow(), 2 + 3 * (visible - 1));
 }
 
 TEST_F(MouseTest, DraggingBeyondTheEdgeScrollsEverySixtyMilliseconds) {

@@ -1,0 +1,99 @@
+// The module being worked on.
+#include "app/module/moduledocument.h"
+
+#include "app/module/atomicfile.h"
+#include "hexedit/model/exceptions.h"
+
+#include <algorithm>
+
+namespace module {
+
+void TModuleDocument::Open(const QString &path) {
+  QByteArray candidate = atomicfile::ReadAll(path);
+  TSectionTable table;
+  TDirectoryInfo info;
+  TAttributeTable attributes = DecodeModule(candidate, table, info);
+  image_ = std::move(candidate);
+  fileName_ = path;
+  sectionTable_ = table;
+  directory_ = info;
+  label_ = attributes.Label;
+  attributesLoaded_ = attributes.Present;
+  attributes_ = attributesLoaded_ ? std::move(attributes) : TAttributeTable{};
+}
+
+void TModuleDocument::OpenDirectory(const QString &path) {
+  QByteArray candidate = atomicfile::ReadAll(path);
+  TSectionTable table;
+  TDirectoryInfo info;
+  ReadSectionDirectory(candidate, table, info);
+  image_ = std::move(candidate);
+  fileName_ = path;
+  sectionTable_ = table;
+  directory_ = info;
+  label_ = info.Label;
+  attributesLoaded_ = false;
+  attributes_ = {};
+}
+
+void TModuleDocument::SetImage(QByteArray image) {
+  image_ = std::move(image);
+  attributesLoaded_ = false;
+  attributes_ = {};
+}
+
+void TModuleDocument::Decode() {
+  attributesLoaded_ = false;
+  attributes_ = {};
+  try {
+    ReadSectionDirectory(image_, sectionTable_, directory_);
+  } catch (...) {
+    label_ = directory_.Label;
+    throw;
+  }
+  label_ = directory_.Label;
+  TAttributeTable decoded = DecodeAttributes(image_, sectionTable_, directory_.Label);
+  label_ = decoded.Label;
+  // No section, or one too short for its header: nothing to bind.
+  if (!decoded.Present)
+    return;
+  attributes_ = std::move(decoded);
+  attributesLoaded_ = true;
+}
+
+void TModuleDocument::Clear() { *this = TModuleDocument(); }
+
+const TAttributeEntry *TModuleDocument::Entry(int index) const { return attributes_.EntryAt(index); }
+
+QByteArray TModuleDocument::Record(const TAttributeEntry &entry) const {
+  if (entry.RecordOffset < 0 || entry.RecordOffset + AttributeRecordSize > image_.size())
+    throw EReadError();
+  return image_.mid(entry.RecordOffset, AttributeRecordSize);
+}
+
+void TModuleDocument::WriteRecord(const TAttributeEntry &entry, QByteArrayView record) {
+  if (record.size() < AttributeRecordSize || entry.RecordOffset < 0 ||
+      entry.RecordOffset + AttributeRecordSize > image_.size())
+    throw EReadError();
+  std::copy_n(record.data(), AttributeRecordSize, image_.data() + entry.RecordOffset);
+}
+
+std::uint16_t TModuleDocument::SetHidden(const TAttributeEntry &entry, bool hidden) {
+  const qint64 at = entry.RecordOffset + 1;
+  std::uint16_t flags = ReadU16(image_, at);
+  if (hidden)
+    flags |= HiddenFlag;
+  else
+    flags &= std::uint16_t(~HiddenFlag);
+  image_[at] = char(flags & 0xFF);
+  image_[at + 1] = char(flags >> 8);
+  return flags;
+}
+
+void TModuleDocument::UpdateChecksum() { module::UpdateChecksum(image_, true); }
+
+bool TModuleDocument::ChecksumIsRight() const { return module::ChecksumIsRight(image_); }
+
+void TModuleDocument::SaveTo(const QString &path) const { atomicfile::WriteAll(path, image_); }
+
+} // namespace module

@@ -1,0 +1,44 @@
+# Installs the build into a fresh prefix and checks what a desktop needs:
+# the program runs from bin/, its desktop entry validates and names an
+# installed icon and the module type that is installed with it.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DVALIDATE=desktop-file-validate -P checkinstall.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(desktop "${PREFIX}/share/applications/tarvel.desktop")
+set(mime "${PREFIX}/share/mime/packages/tarvel.xml")
+foreach(path bin/tarvel share/applications/tarvel.desktop share/mime/packages/tarvel.xml
+        share/icons/hicolor/32x32/apps/tarvel.png share/doc/tarvel/README.md)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${VALIDATE}" "${desktop}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0 OR out MATCHES "error")
+  message(FATAL_ERROR "desktop-file-validate rejects the desktop entry:\n${out}")
+endif()
+
+file(STRINGS "${desktop}" icon REGEX "^Icon=")
+file(STRINGS "${desktop}" mimetype REGEX "^MimeType=")
+file(STRINGS "${desktop}" exec REGEX "^Exec=")
+if(NOT icon STREQUAL "Icon=tarvel")
+  message(FATAL_ERROR "unexpected icon entry: ${icon}")
+endif()
+if(NOT exec MATCHES "^Exec=tarvel ")
+  message(FATAL_ERROR "the desktop entry does not start the installed program: ${exec}")
+endif()
+string(REGEX REPLACE "^MimeType=([^;]+);$" "\\1" type "${mimetype}")
+file(READ "${mime}" mimexml)
+if(NOT mimexml MATCHES "<mime-type type=\"${type}\">" OR NOT mimexml MATCHES "<glob pattern=\"\\*\\.mod\"/>")
+  message(FATAL_ERROR "${type} is not defined for *.mod by the installed type file")
+endif()
+
+execute_process(COMMAND "${PREFIX}/bin/tarvel" --version RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "${VERSION}")
+  message(FATAL_ERROR "the installed program does not run: ${status} ${out} ${err}")
+endif()
