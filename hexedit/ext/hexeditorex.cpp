@@ -7,6 +7,7 @@
 #include "hexedit/model/hexmimedata.h"
 #include "hexedit/model/waitcursor.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -32,8 +33,6 @@ constexpr int MinBytesPerRow = 1;
 constexpr int MaxBytesPerRow = 256;
 constexpr qreal MinFontPoints = 2;
 
-// The shortcuts the control answers itself, so that a window action with
-// the same keys does not act on the keystroke a second time.
 bool IsShortcutKey(int key, Qt::KeyboardModifiers shift) {
   shift &= KeyModifiers;
   if (shift == Qt::ControlModifier)
@@ -219,14 +218,27 @@ THResult THexEditorEx::PlaceDroppedBytes(const QByteArray &, qint32, std::uint32
 // ---------------------------------------------------------------- keys
 
 bool THexEditorEx::event(QEvent *event) {
+  // A shortcut key reaches KeyDown unless an action of the window claims
+  // it; then the action alone acts, so one keystroke never acts twice.
   if (event->type() == QEvent::ShortcutOverride) {
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (IsShortcutKey(key->key(), key->modifiers())) {
+    if (IsShortcutKey(key->key(), key->modifiers()) && !ClaimedByAction(key->keyCombination())) {
       event->accept();
       return true;
     }
   }
   return TCustomHexEditor::event(event);
+}
+
+bool THexEditorEx::ClaimedByAction(QKeyCombination key) const {
+  const QKeySequence sequence(key);
+  for (const QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    for (const QAction *action : w->actions())
+      if (action->isEnabled() && action->shortcuts().contains(sequence) &&
+          (w == this || action->shortcutContext() != Qt::WidgetShortcut))
+        return true;
+  }
+  return false;
 }
 
 void THexEditorEx::KeyDown(int &key, Qt::KeyboardModifiers shift) {

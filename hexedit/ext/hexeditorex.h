@@ -129,6 +129,7 @@ protected:
 private:
   [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
   // The zoom steps: false when the change is not possible.
+  [[nodiscard]] bool ClaimedByAction(QKeyCombination key) const;
   bool ZoomRow(int step);
   bool ZoomFont(int step);
 

@@ -77,11 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Hex("a0112233"),
                  {-1, -1}}));
 
-TEST_F(InputTest, ShortcutActsOnceBesideAWindowActionWithTheSameKeys) {
+TEST_F(InputTest, WindowActionWithTheSameKeysActsInsteadOfTheControl) {
   QAction paste(&window);
   paste.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
   paste.setShortcutContext(Qt::WindowShortcut);
   window.addAction(&paste);
+  QObject::connect(&paste, &QAction::triggered, ed, [this] { ed->PasteFromClipboard(); });
   QSignalSpy triggered(&paste, &QAction::triggered);
   QGuiApplication::clipboard()->clear();
   Load(Hex("0102"));
@@ -90,10 +91,13 @@ TEST_F(InputTest, ShortcutActsOnceBesideAWindowActionWithTheSameKeys) {
   Key(Qt::Key_Home);
   Key(Qt::Key_V, Ctrl);
   EXPECT_EQ(Bytes(), Hex("01020102"));
-  EXPECT_EQ(triggered.count(), 0);
-  // Keys the control does not take stay the window's.
-  Key(Qt::Key_V, CtrlAlt);
-  EXPECT_EQ(Bytes(), Hex("01020102"));
+  EXPECT_EQ(triggered.count(), 1);
+  // Disabled, the action leaves the key to the control.
+  paste.setEnabled(false);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_V, Ctrl);
+  EXPECT_EQ(Bytes(), Hex("010201020102"));
+  EXPECT_EQ(triggered.count(), 1);
 }
 
 // ---------------------------------------------------------------- wheel
