@@ -133,8 +133,9 @@ void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirec
 }
 
 void THexEditorCore::ResetAfterLoad() {
-  if (!undo_.IsSuspended())
-    undo_.Reset(true);
+  // Steps of the old data would write into the new: they go even while
+  // recording is suspended.
+  undo_.Clear();
   marks_.Clear();
   UpdateGridSize();
   dataModified_ = false;
@@ -166,7 +167,7 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
     ResetAfterLoad();
   } catch (...) {
     data_.SetSize(0);
-    undo_.Reset(false);
+    undo_.Clear();
     hasFile_ = false;
     UpdateGridSize();
     throw;

@@ -1,6 +1,7 @@
 // The hex editor's undo storage: recording, undoing and redoing steps.
 #include "hexedit/model/undostorage.h"
 
+#include "hexedit/model/codepages.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
@@ -68,6 +69,12 @@ void THexUndoStorage::Reset(bool clearRedo) {
   description_.clear();
   if (clearRedo)
     ClearRedo();
+}
+
+void THexUndoStorage::Clear() {
+  const qint32 suspended = suspended_;
+  Reset(true);
+  suspended_ = suspended;
 }
 
 void THexUndoStorage::ClearRedo() {
@@ -139,13 +146,14 @@ void THexUndoStorage::AddStep(int kind, qint32 position, qint32 count, qint32 se
   else if (kind == ukReplace)
     e.data_.CheckRange(position, secondCount);
   ClearRedo();
-  description_ = description.isEmpty() ? DefaultDescription(kind) : description;
+  // One byte per character, as every text of the control is stored.
+  const QByteArray text = codepages::StringToAnsi(description);
+  description_ = description.isEmpty() ? DefaultDescription(kind) : codepages::AnsiToString(text);
   // The budget is enforced before the new step is added, so the newest
   // step may exceed it on its own.
   while (e.maxUndo_ > 0 && stepCount_ > 0 && Size() > e.maxUndo_)
     DropOldest();
 
-  const QByteArray text = description.toUtf8();
   qint64 n = 0;
   switch (kind) {
   case ukChange:
@@ -271,12 +279,12 @@ QString THexUndoStorage::DescriptionOfNewest() const {
   const std::uint8_t *rec = StreamAt(end - total);
   const THeader h = GetHeader(rec);
   if (h.Kind() == ukGroup && rec[HeaderSize] > 0)
-    return QString::fromUtf8(reinterpret_cast<const char *>(rec + HeaderSize + 1), rec[HeaderSize]);
+    return codepages::AnsiToString(QByteArrayView(rec + HeaderSize + 1, rec[HeaderSize]));
   if (h.Flags & ufDescription) {
     const qint64 lengthAt = end - 4 - ((h.Flags & ufSelection) ? SelectionSize : 0) - 4;
     const qint64 length = Get32(StreamAt(lengthAt));
     if (length <= total)
-      return QString::fromUtf8(reinterpret_cast<const char *>(StreamAt(lengthAt - length)), length);
+      return codepages::AnsiToString(QByteArrayView(StreamAt(lengthAt - length), length));
   }
   return DefaultDescription(h.Kind());
 }
@@ -439,7 +447,12 @@ void THexUndoStorage::UndoStep() {
   case ukInsert:
     e.RemoveRange(pos, pos + h.Count, e.currentCell_.Row, e.currentCell_.Col);
     RestoreState(h, selection);
-    e.MoveBookmarks(pos, -h.Count, e.DataSize());
+    // A bookmark on a removed byte stays at the insertion point; only
+    // those behind the removed bytes move back.
+    for (THexBookmark &b : e.bookmarks_)
+      if (b.Position > pos && b.Position < pos + h.Count)
+        b.Position = pos;
+    e.MoveBookmarks(pos + h.Count, -h.Count, e.DataSize());
     e.marks_.CutBack(pos);
     break;
   case ukReplace:

@@ -66,6 +66,8 @@ public:
   void UndoStep();
   bool RedoStep();
   void Reset(bool clearRedo);
+  // Drops every step and the redo data; the suspension counter stays.
+  void Clear();
   void ClearRedo();
   // Gives the newest step a stored selection [position, position + length).
   void AttachSelection(qint32 position, qint32 length);
