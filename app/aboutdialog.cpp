@@ -1,6 +1,7 @@
 // The about box.
 #include "app/aboutdialog.h"
 
+#include "app/appresources.h"
 #include "app/errorbox.h"
 #include "app/systemname.h"
 
@@ -48,8 +49,10 @@ QLabel *RunTimeLabel(QWidget *parent, int left, int top, bool bold, const QStrin
 } // namespace
 
 TdlgAbout::TdlgAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                          Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  InitAppResources();
   QFont font(QStringLiteral("Tahoma"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(13);

@@ -60,6 +60,12 @@ TEST_F(AboutBox, FormLayoutAndDesignValues) {
   EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(box->testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_EQ(box->Image1->geometry(), QRect(9, 17, 104, 80));
+  // The picture is the program's icon on a transparent ground.
+  const QImage picture = box->Image1->pixmap().toImage();
+  ASSERT_EQ(picture.size(), QSize(104, 80));
+  EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(picture.pixel(52, 40)), 255);
+  EXPECT_FALSE(box->windowIcon().isNull());
   EXPECT_EQ(box->Image1->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(box->OKBtn->geometry(), QRect(242, 78, 75, 24));
   EXPECT_EQ(box->OKBtn->text(), QStringLiteral("OK"));

@@ -1,0 +1,11 @@
+#include "app/appresources.h"
+
+#include <QtGlobal>
+
+void InitAppResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(app);
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,5 @@
+// The application's own resources (icon, pictures). They live in a static
+// library, so the linker keeps them only when they are registered by hand.
+#pragma once
+
+void InitAppResources();
