@@ -5,6 +5,7 @@
 #include "hexedit/model/hexmemorystream.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace atomicfile {
@@ -13,6 +14,9 @@ QByteArray ReadAll(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+  // A device would be read without end, a directory not at all.
+  if (!QFileInfo(path).isFile())
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(path));
   const qint64 size = file.size();
   if (size > THexMemoryStream::MaxSize)
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is %2 bytes; at most %3 bytes can be edited.")
