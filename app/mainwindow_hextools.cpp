@@ -70,6 +70,9 @@ void TfmMain::CreateHexTools() {
     pnInspector->Refresh();
   };
   heData->OnInsertModeChanged = [this] { UpdateHexStatus(); };
+  // Saving with cleared marks ends DataModified without a change notice;
+  // this runs after the command's own handler.
+  connect(acFileSaveAs, &QAction::triggered, this, &TfmMain::UpdateHexStatus);
   connect(pgcMain, &QTabWidget::currentChanged, this, &TfmMain::ShowPageStatus);
   connect(SmartList, &TListView::Changed, this, &TfmMain::UpdateAttributeStatus);
   UpdateHexStatus();

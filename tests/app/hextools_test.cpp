@@ -130,6 +130,18 @@ TEST_F(HexTools, StatusBarFollowsCaretSelectionModeAndEdits) {
   EXPECT_EQ(bar.lbSize->text(), QStringLiteral("Size 0x201 (513)"));
 }
 
+TEST_F(HexTools, SaveAsEndsModifiedInTheStatusBar) {
+  LoadHex(Counting(16));
+  window.heData->SetByteAt(0, 0xAA);
+  window.heData->SetDataModified(true);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.sbMain->lbModified->text(), QStringLiteral("Modified"));
+  nextSave = dir.filePath(QStringLiteral("page.bin"));
+  window.acFileSaveAs->trigger();
+  EXPECT_FALSE(window.heData->DataModified());
+  EXPECT_EQ(window.sbMain->lbModified->text(), QString());
+}
+
 TEST_F(HexTools, EachPageShowsItsOwnStatusFields) {
   auto built = modulebuilder::Build(modulebuilder::TModuleOptions{});
   nextOpen = Write("21.mod", built.Image);
