@@ -25,9 +25,7 @@ namespace {
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-void PrintError(const QString &message) {
-  std::fprintf(stderr, "tarvel: %s\n", message.toLocal8Bit().constData());
-}
+void PrintError(const QString &message) { std::fprintf(stderr, "tarvel: %s\n", message.toLocal8Bit().constData()); }
 
 int UsageError(const QString &message) {
   PrintError(message);
@@ -156,36 +154,35 @@ struct TOptions {
                             QStringLiteral("Output file of --fix-checksum and --report."),
                             QStringLiteral("OUT")};
 
-  explicit TOptions(QCommandLineParser &parser)
-      : Help(parser.addHelpOption()), Version(parser.addVersionOption()) {
-    parser.setApplicationDescription(QStringLiteral(
-        "Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
-        "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
-        "\n"
-        "Batch modes (no window, no display needed):\n"
-        "  --export-attributes [--decimal | --json] FILE\n"
-        "      Writes the attribute list to standard output as UTF-8: the text that\n"
-        "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
-        "      mode, or the same rows as JSON.\n"
-        "  --check FILE\n"
-        "      Prints the format generation, the directory label and whether the\n"
-        "      checksum is right.\n"
-        "  --fix-checksum FILE -o OUT\n"
-        "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
-        "      FILE itself); OUT is replaced only once it is written whole.\n"
-        "  --diff [--decimal] [--json] A B\n"
-        "      Compares the attribute tables of two modules, matched by ID: one line\n"
-        "      per changed field (value, worst, threshold, raw, flags, hidden) with\n"
-        "      the texts in A and in B, and per attribute only one of them has; then\n"
-        "      the count of other bytes that differ and both checksum states.\n"
-        "      Exit status 0 equal tables, 1 different, 2 wrong usage or a module\n"
-        "      that cannot be read.\n"
-        "  --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
-        "      Writes a one-page report: file, date, format, section, checksum\n"
-        "      state and the attribute list.\n"
-        "\n"
-        "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
-        "wrong (--check) or the output cannot be written; 2 wrong usage."));
+  explicit TOptions(QCommandLineParser &parser) : Help(parser.addHelpOption()), Version(parser.addVersionOption()) {
+    parser.setApplicationDescription(
+        QStringLiteral("Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
+                       "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
+                       "\n"
+                       "Batch modes (no window, no display needed):\n"
+                       "  --export-attributes [--decimal | --json] FILE\n"
+                       "      Writes the attribute list to standard output as UTF-8: the text that\n"
+                       "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
+                       "      mode, or the same rows as JSON.\n"
+                       "  --check FILE\n"
+                       "      Prints the format generation, the directory label and whether the\n"
+                       "      checksum is right.\n"
+                       "  --fix-checksum FILE -o OUT\n"
+                       "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
+                       "      FILE itself); OUT is replaced only once it is written whole.\n"
+                       "  --diff [--decimal] [--json] A B\n"
+                       "      Compares the attribute tables of two modules, matched by ID: one line\n"
+                       "      per changed field (value, worst, threshold, raw, flags, hidden) with\n"
+                       "      the texts in A and in B, and per attribute only one of them has; then\n"
+                       "      the count of other bytes that differ and both checksum states.\n"
+                       "      Exit status 0 equal tables, 1 different, 2 wrong usage or a module\n"
+                       "      that cannot be read.\n"
+                       "  --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
+                       "      Writes a one-page report: file, date, format, section, checksum\n"
+                       "      state and the attribute list.\n"
+                       "\n"
+                       "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
+                       "wrong (--check) or the output cannot be written; 2 wrong usage."));
     // "-platform xcb" and the like belong to the window: read as long options
     // they stay unknown words instead of turning into "-p -l ... -o".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -208,9 +205,9 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   QCommandLineParser parser;
   const TOptions o(parser);
   const bool parsed = parser.parse(arguments);
-  const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) ||
-                     parser.isSet(o.Diff) || parser.isSet(o.Report) || parser.isSet(o.Decimal) ||
-                     parser.isSet(o.Json) || parser.isSet(o.Output);
+  const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) || parser.isSet(o.Diff) ||
+                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Json) ||
+                     parser.isSet(o.Output);
   if (parser.isSet(o.Help))
     parser.showHelp(0);
   if (parser.isSet(o.Version))
@@ -224,8 +221,7 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   const bool exporting = parser.isSet(o.Export);
   const bool diff = parser.isSet(o.Diff);
   const bool report = parser.isSet(o.Report);
-  const int modes =
-      int(exporting) + int(parser.isSet(o.Check)) + int(parser.isSet(o.Fix)) + int(diff) + int(report);
+  const int modes = int(exporting) + int(parser.isSet(o.Check)) + int(parser.isSet(o.Fix)) + int(diff) + int(report);
   if (modes != 1)
     return UsageError(
         QStringLiteral("Give exactly one of --export-attributes, --check, --fix-checksum, --diff and --report."));
@@ -237,12 +233,13 @@ std::optional<int> RunBatch(const QStringList &arguments) {
     return UsageError(QStringLiteral("--decimal and --json exclude each other."));
   const bool writes = parser.isSet(o.Fix) || report;
   if (parser.isSet(o.Output) != writes)
-    return UsageError(writes ? QStringLiteral("%1 needs -o OUT.").arg(report ? QStringLiteral("--report")
-                                                                              : QStringLiteral("--fix-checksum"))
+    return UsageError(writes ? QStringLiteral("%1 needs -o OUT.")
+                                   .arg(report ? QStringLiteral("--report") : QStringLiteral("--fix-checksum"))
                              : QStringLiteral("-o belongs to --fix-checksum and --report."));
   const QStringList files = parser.positionalArguments();
   if (files.size() != (diff ? 2 : 1))
-    return UsageError(diff ? QStringLiteral("--diff needs two files, A and B.") : QStringLiteral("Give exactly one FILE."));
+    return UsageError(diff ? QStringLiteral("--diff needs two files, A and B.")
+                           : QStringLiteral("Give exactly one FILE."));
   const QString file = files.constFirst();
   const module::TDisplayMode mode = parser.isSet(o.Decimal) ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex;
 
@@ -254,8 +251,8 @@ std::optional<int> RunBatch(const QStringList &arguments) {
     return Diff(files[0], files[1], mode, parser.isSet(o.Json));
   const QString output = parser.value(o.Output);
   if (output.isEmpty())
-    return UsageError(QStringLiteral("%1 needs -o OUT.").arg(report ? QStringLiteral("--report")
-                                                                    : QStringLiteral("--fix-checksum")));
+    return UsageError(
+        QStringLiteral("%1 needs -o OUT.").arg(report ? QStringLiteral("--report") : QStringLiteral("--fix-checksum")));
   if (report) {
     if (!module::ReportFormatOf(output))
       return UsageError(QStringLiteral("--report writes OUT.html or OUT.pdf."));

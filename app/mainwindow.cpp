@@ -6,9 +6,9 @@
 #include "app/errorbox.h"
 #include "app/inspectorpanel.h"
 #include "app/listview.h"
-#include "app/statusbar.h"
 #include "app/module/report.h"
 #include "app/reportwriter.h"
+#include "app/statusbar.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
@@ -56,12 +56,18 @@ const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
 // The list column that shows a field; the hidden state is the check box.
 int FieldColumn(module::TAttributeField field) {
   switch (field) {
-  case module::TAttributeField::Value: return 2;
-  case module::TAttributeField::Worst: return 3;
-  case module::TAttributeField::Threshold: return 4;
-  case module::TAttributeField::Raw: return 5;
-  case module::TAttributeField::Flags: return 7;
-  case module::TAttributeField::Hidden: return 0;
+  case module::TAttributeField::Value:
+    return 2;
+  case module::TAttributeField::Worst:
+    return 3;
+  case module::TAttributeField::Threshold:
+    return 4;
+  case module::TAttributeField::Raw:
+    return 5;
+  case module::TAttributeField::Flags:
+    return 7;
+  case module::TAttributeField::Hidden:
+    return 0;
   }
   return 0;
 }

@@ -43,8 +43,8 @@ void TfmMain::acEditFindNextExecute() {
         errorbox::Show(QStringLiteral("Size of data to search for must be a multiple of Bytes per unit"));
         return;
       }
-      position = heData->Find(pattern.constData(), qint32(pattern.size()), start, heData->DataSize() - 1,
-                              FindRec.IgnoreCase);
+      position =
+          heData->Find(pattern.constData(), qint32(pattern.size()), start, heData->DataSize() - 1, FindRec.IgnoreCase);
     }
     if (position < 0) {
       errorbox::Inform(NoMatch);
@@ -78,8 +78,8 @@ void TfmMain::acEditReplaceExecute() {
     }
     // An empty pattern matches nothing (the search needs at least a byte).
     while (!pattern.isEmpty()) {
-      const qint32 position = heData->Find(pattern.constData(), qint32(pattern.size()), start,
-                                           heData->DataSize() - 1, rec.IgnoreCase);
+      const qint32 position =
+          heData->Find(pattern.constData(), qint32(pattern.size()), start, heData->DataSize() - 1, rec.IgnoreCase);
       if (position < 0)
         break;
       ++count;

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -151,7 +151,6 @@ PAINT_BENCH(BM_full_repaint_256MiB);
 PAINT_BENCH(BM_full_repaint_256MiB_at_end);
 PAINT_BENCH(BM_full_repaint_256MiB_full_width);
 PAINT_BENCH(BM_one_row_repaint_256MiB);
-
 
 } // namespace
 

@@ -13,12 +13,21 @@ int main(int argc, char **argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Writes a synthetic module 21 file with a SMART attribute table."));
   parser.addHelpOption();
-  const QCommandLineOption older(QStringLiteral("older"), QStringLiteral("Older generation: no \"ROYL\" signature, byte checksum."));
-  const QCommandLineOption dirVersion(QStringLiteral("dir-version"), QStringLiteral("Directory version (default 1280; below 1280: 2-byte entries)."), QStringLiteral("n"), QStringLiteral("1280"));
-  const QCommandLineOption secVersion(QStringLiteral("section-version"), QStringLiteral("Attribute section version (default 1280; below 1280: short header)."), QStringLiteral("n"), QStringLiteral("1280"));
+  const QCommandLineOption older(QStringLiteral("older"),
+                                 QStringLiteral("Older generation: no \"ROYL\" signature, byte checksum."));
+  const QCommandLineOption dirVersion(QStringLiteral("dir-version"),
+                                      QStringLiteral("Directory version (default 1280; below 1280: 2-byte entries)."),
+                                      QStringLiteral("n"), QStringLiteral("1280"));
+  const QCommandLineOption secVersion(
+      QStringLiteral("section-version"),
+      QStringLiteral("Attribute section version (default 1280; below 1280: short header)."), QStringLiteral("n"),
+      QStringLiteral("1280"));
   const QCommandLineOption noAttr(QStringLiteral("no-attributes"), QStringLiteral("Leave out section 10."));
-  const QCommandLineOption count(QStringLiteral("entry-count"), QStringLiteral("Store this directory entry count instead of the real one."), QStringLiteral("n"));
-  const QCommandLineOption trailing(QStringLiteral("trailing"), QStringLiteral("Append n bytes at the end."), QStringLiteral("n"), QStringLiteral("0"));
+  const QCommandLineOption count(QStringLiteral("entry-count"),
+                                 QStringLiteral("Store this directory entry count instead of the real one."),
+                                 QStringLiteral("n"));
+  const QCommandLineOption trailing(QStringLiteral("trailing"), QStringLiteral("Append n bytes at the end."),
+                                    QStringLiteral("n"), QStringLiteral("0"));
   const QCommandLineOption badSum(QStringLiteral("bad-checksum"), QStringLiteral("Leave the checksum field zero."));
   parser.addOptions({older, dirVersion, secVersion, noAttr, count, trailing, badSum});
   parser.addPositionalArgument(QStringLiteral("out"), QStringLiteral("File to write."));

@@ -22,9 +22,7 @@ constexpr int ChecksumByteAt = 3;                  // older generation
 
 void Put16(QByteArray &b, qint64 at, std::uint32_t v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); }
 void Put32(QByteArray &b, qint64 at, std::uint32_t v) { qToLittleEndian<quint32>(v, b.data() + at); }
-void PutUInt(QByteArray &b, qint64 at, std::uint32_t v, int width) {
-  width == 4 ? Put32(b, at, v) : Put16(b, at, v);
-}
+void PutUInt(QByteArray &b, qint64 at, std::uint32_t v, int width) { width == 4 ? Put32(b, at, v) : Put16(b, at, v); }
 
 void Align(QByteArray &b, int to) {
   while (b.size() % to)
@@ -151,7 +149,7 @@ TBuiltModule Build(const TModuleOptions &options) {
       Put16(section, 16, threshAt);
       Put16(section, 18, threshLength);
     }
-    Put16(section, valueAt, 0x0010);   // table prefix
+    Put16(section, valueAt, 0x0010); // table prefix
     Put16(section, threshAt, 0x0010);
     for (int i = 0; i < int(attrs.size()) && i < options.TableEntries; ++i) {
       const TAttribute &a = attrs[i];

@@ -26,14 +26,14 @@ struct TModuleOptions {
   std::uint16_t DirectoryVersion = 1280; // 1280 and up: 4-byte entries
   std::uint16_t SectionVersion = 1280;   // 1280 and up: 32-byte section header
   std::vector<TAttribute> Attributes = RealisticAttributes();
-  int TableEntries = 30;                 // 12-byte entries in each table
+  int TableEntries = 30; // 12-byte entries in each table
   bool WithAttributeSection = true;
-  int OtherSections = 12;                // filler sections besides section 10
-  std::optional<std::uint32_t> EntryCount; // overrides the directory's count
-  int TrailingBytes = 0;                 // appended after everything (size not a multiple of 4)
-  int TableGap = 0;                      // bytes between the section header and the value table
-  std::optional<std::uint32_t> ValueLengthField;     // overrides the stored value table length
-  std::optional<std::uint32_t> ThresholdLengthField; // overrides the stored threshold table length
+  int OtherSections = 12;                              // filler sections besides section 10
+  std::optional<std::uint32_t> EntryCount;             // overrides the directory's count
+  int TrailingBytes = 0;                               // appended after everything (size not a multiple of 4)
+  int TableGap = 0;                                    // bytes between the section header and the value table
+  std::optional<std::uint32_t> ValueLengthField;       // overrides the stored value table length
+  std::optional<std::uint32_t> ThresholdLengthField;   // overrides the stored threshold table length
   std::optional<std::uint32_t> AttributeSectionLength; // overrides section 10's directory length
   bool FixChecksum = true;
 };

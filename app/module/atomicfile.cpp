@@ -37,7 +37,8 @@ void WriteAll(const QString &path, const QByteArray &bytes) {
   // by the device, so the written size is checked before the file replaces
   // the old one.
   if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The disk may be full.");
+    const QString reason =
+        file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The disk may be full.");
     file.cancelWriting();
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
   }

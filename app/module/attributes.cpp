@@ -93,8 +93,8 @@ TAttributeTable DecodeAttributes(const QByteArray &image, const TSectionTable &t
     out.ThresholdOffset = U16(section + 16);
     out.ThresholdLength = U16(section + 18);
   }
-  out.Label = (longLayout ? QStringLiteral("VESK2: Section Ver:") : QStringLiteral("STD: Section Ver:")) +
-              Hex(version, 3);
+  out.Label =
+      (longLayout ? QStringLiteral("VESK2: Section Ver:") : QStringLiteral("STD: Section Ver:")) + Hex(version, 3);
   // Lengths beyond the buffers are cut to them: the 42 scanned entries all
   // lie inside the first 514 bytes anyway.
   ReadTable(section, length, out.ValueOffset, out.ValueLength, out.ValueTable);
@@ -127,97 +127,188 @@ TAttributeTable DecodeModule(const QByteArray &image, TSectionTable &table, TDir
 
 QString AttributeName(std::uint16_t id) {
   switch (id) {
-  case 0: return QStringLiteral("Invalid attribute identifier");
-  case 1: return QStringLiteral("Raw Read Error Count");
-  case 2: return QStringLiteral("Throughput Performance Internally");
-  case 3: return QStringLiteral("Spin Up Time");
-  case 4: return QStringLiteral("Number of Spin-Up Times / Start/Stop Count");
-  case 5: return QStringLiteral("Reallocated Sectors Count");
-  case 6: return QStringLiteral("Read Channel Margin Test");
-  case 7: return QStringLiteral("Seek Error Rate");
-  case 8: return QStringLiteral("Seek Time Performance");
-  case 9: return QStringLiteral("Power-On Hours Count (POH)");
-  case 10: return QStringLiteral("Spin Retry Count");
-  case 11: return QStringLiteral("ReCalibration Retry Count");
-  case 12: return QStringLiteral("Start/stop count");
-  case 13: return QStringLiteral("Soft Read Error Rate");
-  case 96: return QStringLiteral("Average MRR (Maxtor)");
-  case 97: return QStringLiteral("Minimum MRR (Maxtor)");
-  case 98: return QStringLiteral("Maximum MRR (Maxtor)");
-  case 99: return QStringLiteral("Average FHC (Maxtor)");
-  case 100: return QStringLiteral("Erase/program cycles Count");
-  case 101: return QStringLiteral("Maximum Positive FHC");
-  case 103: return QStringLiteral("Translation Table Rebuild");
-  case 170: return QStringLiteral("Reserved Block Count");
-  case 171: return QStringLiteral("Program Fail Count");
-  case 172: return QStringLiteral("Erase Fail Count");
-  case 173: return QStringLiteral("Wear Leveling Count");
-  case 174: return QStringLiteral("Unexpected Power Loss");
-  case 175: return QStringLiteral("Program Fail Count (chip)");
-  case 176: return QStringLiteral("Erase Fail Count (chip)");
-  case 177: return QStringLiteral("Wear Leveling Count");
-  case 178: return QStringLiteral("Used Reserved Block Count (Chip)");
-  case 179: return QStringLiteral("Used Reserved Block Count (Total)");
-  case 180: return QStringLiteral("Unused Reserved Block Count (Total)");
-  case 181: return QStringLiteral("Program Fail Count (Total)");
-  case 182: return QStringLiteral("Erase Fail Count (Total)");
-  case 183: return QStringLiteral("Runtime Bad Block (Total)");
-  case 184: return QStringLiteral("End-to-end Error Detection");
-  case 185: return QStringLiteral("Head Stability");
-  case 186: return QStringLiteral("Induced Op-Vibration Detection");
-  case 187: return QStringLiteral("Uncorrectable Error Count");
-  case 188: return QStringLiteral("Command Time-out Error Count");
-  case 189: return QStringLiteral("High Fly writes");
-  case 190: return QStringLiteral("AirFlow Temperature (WDC)");
-  case 191: return QStringLiteral("G-SENSOR Shock Counter");
-  case 192: return QStringLiteral("Power-off Retract Count");
-  case 193: return QStringLiteral("Load/Unload Cycle Count (LUL)");
-  case 194: return QStringLiteral("HDA Temperature \u00B0C (Cur/Max/Min)");
-  case 195: return QStringLiteral("Hardware ECC Recovered / ECC OFT Correct");
-  case 196: return QStringLiteral("Reallocation Event Count");
-  case 197: return QStringLiteral("Current Pending Sector Count");
-  case 198: return QStringLiteral("Off-line scan UNC sectors");
-  case 199: return QStringLiteral("UDMA CRC Error Count");
-  case 200: return QStringLiteral("Write Error Rate/Count / Multi Zone Error Rate (WD)");
-  case 201: return QStringLiteral("Soft Read Error Rate / Thermal Asperity Counter Detected");
-  case 202: return QStringLiteral("Erase Fail Count");
-  case 203: return QStringLiteral("ECC Errors / Wear Leveling Count");
-  case 204: return QStringLiteral("Soft ECC Correction");
-  case 205: return QStringLiteral("Thermal Asperity Rate (TAR)");
-  case 206: return QStringLiteral("Calibration Time");
-  case 207: return QStringLiteral("Spin High Current");
-  case 208: return QStringLiteral("Erase Count Average / Spin Buzzes Count");
-  case 209: return QStringLiteral("Offline Seek Performance");
-  case 210: return QStringLiteral("Vibration During Write");
-  case 211: return QStringLiteral("Vibration During Read");
-  case 212: return QStringLiteral("Shock During Write");
-  case 213: return QStringLiteral("Ground Seek Errors Count");
-  case 214: return QStringLiteral("Ground Load Errors Count (IBM)");
-  case 215: return QStringLiteral("Ground SpinUp Errors (IBM)");
-  case 216: return QStringLiteral("Unexpectant Errors Count (IBM)");
-  case 217: return QStringLiteral("Unlock/Mis Read Count (IBM)");
-  case 218: return QStringLiteral("FlashROM ECC Corr. count  (IBM)");
-  case 220: return QStringLiteral("Disk Shift Value");
-  case 221: return QStringLiteral("G-SENSOR Shock Counter");
-  case 222: return QStringLiteral("Loaded Hours");
-  case 223: return QStringLiteral("Load/Unload Retry Count");
-  case 224: return QStringLiteral("Load Friction");
-  case 225: return QStringLiteral("Load/Unload Cycle Count");
-  case 226: return QStringLiteral("Load-In Time");
-  case 227: return QStringLiteral("Torque Amplification Count");
-  case 228: return QStringLiteral("Power-Off Retract Count");
-  case 229: return QStringLiteral("Fly Height Measurement");
-  case 230: return QStringLiteral("GMR Head Amplitude / Head Fly Hours");
-  case 231: return QStringLiteral("HDA Temperature %\u00F8C at WrCom");
-  case 240: return QStringLiteral("Head Flying Hours/Write Head (Hitachi)");
-  case 241: return QStringLiteral("Total LBA Write (IBM)");
-  case 242: return QStringLiteral("Total LBA Read (IBM)");
-  case 250: return QStringLiteral("Read Error Retry Rate");
-  case 251: return QStringLiteral("Non-Gua Temp Hours");
-  case 252: return QStringLiteral("Reported Errors Count");
-  case 253: return QStringLiteral("PZT Failure Detect");
-  case 254: return QStringLiteral("Free Fall Protection / G-SENSOR Shock Counter");
-  default: return QStringLiteral("Unknown Attributes");
+  case 0:
+    return QStringLiteral("Invalid attribute identifier");
+  case 1:
+    return QStringLiteral("Raw Read Error Count");
+  case 2:
+    return QStringLiteral("Throughput Performance Internally");
+  case 3:
+    return QStringLiteral("Spin Up Time");
+  case 4:
+    return QStringLiteral("Number of Spin-Up Times / Start/Stop Count");
+  case 5:
+    return QStringLiteral("Reallocated Sectors Count");
+  case 6:
+    return QStringLiteral("Read Channel Margin Test");
+  case 7:
+    return QStringLiteral("Seek Error Rate");
+  case 8:
+    return QStringLiteral("Seek Time Performance");
+  case 9:
+    return QStringLiteral("Power-On Hours Count (POH)");
+  case 10:
+    return QStringLiteral("Spin Retry Count");
+  case 11:
+    return QStringLiteral("ReCalibration Retry Count");
+  case 12:
+    return QStringLiteral("Start/stop count");
+  case 13:
+    return QStringLiteral("Soft Read Error Rate");
+  case 96:
+    return QStringLiteral("Average MRR (Maxtor)");
+  case 97:
+    return QStringLiteral("Minimum MRR (Maxtor)");
+  case 98:
+    return QStringLiteral("Maximum MRR (Maxtor)");
+  case 99:
+    return QStringLiteral("Average FHC (Maxtor)");
+  case 100:
+    return QStringLiteral("Erase/program cycles Count");
+  case 101:
+    return QStringLiteral("Maximum Positive FHC");
+  case 103:
+    return QStringLiteral("Translation Table Rebuild");
+  case 170:
+    return QStringLiteral("Reserved Block Count");
+  case 171:
+    return QStringLiteral("Program Fail Count");
+  case 172:
+    return QStringLiteral("Erase Fail Count");
+  case 173:
+    return QStringLiteral("Wear Leveling Count");
+  case 174:
+    return QStringLiteral("Unexpected Power Loss");
+  case 175:
+    return QStringLiteral("Program Fail Count (chip)");
+  case 176:
+    return QStringLiteral("Erase Fail Count (chip)");
+  case 177:
+    return QStringLiteral("Wear Leveling Count");
+  case 178:
+    return QStringLiteral("Used Reserved Block Count (Chip)");
+  case 179:
+    return QStringLiteral("Used Reserved Block Count (Total)");
+  case 180:
+    return QStringLiteral("Unused Reserved Block Count (Total)");
+  case 181:
+    return QStringLiteral("Program Fail Count (Total)");
+  case 182:
+    return QStringLiteral("Erase Fail Count (Total)");
+  case 183:
+    return QStringLiteral("Runtime Bad Block (Total)");
+  case 184:
+    return QStringLiteral("End-to-end Error Detection");
+  case 185:
+    return QStringLiteral("Head Stability");
+  case 186:
+    return QStringLiteral("Induced Op-Vibration Detection");
+  case 187:
+    return QStringLiteral("Uncorrectable Error Count");
+  case 188:
+    return QStringLiteral("Command Time-out Error Count");
+  case 189:
+    return QStringLiteral("High Fly writes");
+  case 190:
+    return QStringLiteral("AirFlow Temperature (WDC)");
+  case 191:
+    return QStringLiteral("G-SENSOR Shock Counter");
+  case 192:
+    return QStringLiteral("Power-off Retract Count");
+  case 193:
+    return QStringLiteral("Load/Unload Cycle Count (LUL)");
+  case 194:
+    return QStringLiteral("HDA Temperature \u00B0C (Cur/Max/Min)");
+  case 195:
+    return QStringLiteral("Hardware ECC Recovered / ECC OFT Correct");
+  case 196:
+    return QStringLiteral("Reallocation Event Count");
+  case 197:
+    return QStringLiteral("Current Pending Sector Count");
+  case 198:
+    return QStringLiteral("Off-line scan UNC sectors");
+  case 199:
+    return QStringLiteral("UDMA CRC Error Count");
+  case 200:
+    return QStringLiteral("Write Error Rate/Count / Multi Zone Error Rate (WD)");
+  case 201:
+    return QStringLiteral("Soft Read Error Rate / Thermal Asperity Counter Detected");
+  case 202:
+    return QStringLiteral("Erase Fail Count");
+  case 203:
+    return QStringLiteral("ECC Errors / Wear Leveling Count");
+  case 204:
+    return QStringLiteral("Soft ECC Correction");
+  case 205:
+    return QStringLiteral("Thermal Asperity Rate (TAR)");
+  case 206:
+    return QStringLiteral("Calibration Time");
+  case 207:
+    return QStringLiteral("Spin High Current");
+  case 208:
+    return QStringLiteral("Erase Count Average / Spin Buzzes Count");
+  case 209:
+    return QStringLiteral("Offline Seek Performance");
+  case 210:
+    return QStringLiteral("Vibration During Write");
+  case 211:
+    return QStringLiteral("Vibration During Read");
+  case 212:
+    return QStringLiteral("Shock During Write");
+  case 213:
+    return QStringLiteral("Ground Seek Errors Count");
+  case 214:
+    return QStringLiteral("Ground Load Errors Count (IBM)");
+  case 215:
+    return QStringLiteral("Ground SpinUp Errors (IBM)");
+  case 216:
+    return QStringLiteral("Unexpectant Errors Count (IBM)");
+  case 217:
+    return QStringLiteral("Unlock/Mis Read Count (IBM)");
+  case 218:
+    return QStringLiteral("FlashROM ECC Corr. count  (IBM)");
+  case 220:
+    return QStringLiteral("Disk Shift Value");
+  case 221:
+    return QStringLiteral("G-SENSOR Shock Counter");
+  case 222:
+    return QStringLiteral("Loaded Hours");
+  case 223:
+    return QStringLiteral("Load/Unload Retry Count");
+  case 224:
+    return QStringLiteral("Load Friction");
+  case 225:
+    return QStringLiteral("Load/Unload Cycle Count");
+  case 226:
+    return QStringLiteral("Load-In Time");
+  case 227:
+    return QStringLiteral("Torque Amplification Count");
+  case 228:
+    return QStringLiteral("Power-Off Retract Count");
+  case 229:
+    return QStringLiteral("Fly Height Measurement");
+  case 230:
+    return QStringLiteral("GMR Head Amplitude / Head Fly Hours");
+  case 231:
+    return QStringLiteral("HDA Temperature %\u00F8C at WrCom");
+  case 240:
+    return QStringLiteral("Head Flying Hours/Write Head (Hitachi)");
+  case 241:
+    return QStringLiteral("Total LBA Write (IBM)");
+  case 242:
+    return QStringLiteral("Total LBA Read (IBM)");
+  case 250:
+    return QStringLiteral("Read Error Retry Rate");
+  case 251:
+    return QStringLiteral("Non-Gua Temp Hours");
+  case 252:
+    return QStringLiteral("Reported Errors Count");
+  case 253:
+    return QStringLiteral("PZT Failure Detect");
+  case 254:
+    return QStringLiteral("Free Fall Protection / G-SENSOR Shock Counter");
+  default:
+    return QStringLiteral("Unknown Attributes");
   }
 }
 
@@ -312,7 +403,8 @@ QByteArray ExportJson(const TAttributeTable &attributes) {
         {QStringLiteral("value"), e.Value},
         {QStringLiteral("worst"), e.Worst},
         {QStringLiteral("thresh"), e.Threshold},
-        {QStringLiteral("flags"), QJsonObject{{QStringLiteral("value"), e.Flags}, {QStringLiteral("hidden"), e.Hidden()}}},
+        {QStringLiteral("flags"),
+         QJsonObject{{QStringLiteral("value"), e.Flags}, {QStringLiteral("hidden"), e.Hidden()}}},
         // 56 bits exceed a double's exact range; Qt writes qint64 values as
         // integers, digit for digit.
         {QStringLiteral("raw"), QJsonObject{{QStringLiteral("value"), qint64(e.Raw)},

@@ -30,14 +30,14 @@ enum class TDisplayMode { Hex, Decimal };
 
 // One used table entry, with where its record lies in the module.
 struct TAttributeEntry {
-  int Index = 0;                  // position in the table (0 .. 41)
-  qint64 RecordOffset = 0;        // file offset of the 12-byte record
+  int Index = 0;           // position in the table (0 .. 41)
+  qint64 RecordOffset = 0; // file offset of the 12-byte record
   std::uint8_t Id = 0;
-  std::uint16_t Flags = 0;        // the whole word; the list shows the low byte
+  std::uint16_t Flags = 0; // the whole word; the list shows the low byte
   std::uint8_t Value = 0;
   std::uint8_t Worst = 0;
-  std::uint8_t Threshold = 0;     // from the threshold entry at the same position
-  std::uint64_t Raw = 0;          // 56 bits: six raw bytes and the extra byte on top
+  std::uint8_t Threshold = 0; // from the threshold entry at the same position
+  std::uint64_t Raw = 0;      // 56 bits: six raw bytes and the extra byte on top
 
   [[nodiscard]] std::uint8_t FlagByte() const noexcept { return std::uint8_t(Flags & 0xFF); }
   [[nodiscard]] bool Hidden() const noexcept { return (Flags & HiddenFlag) != 0; }

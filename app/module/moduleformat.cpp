@@ -69,9 +69,8 @@ void ReadSectionDirectory(const QByteArray &image, TSectionTable &table, TDirect
   at += w;
   // A count that reads as negative (only possible with 4-byte entries)
   // means no entries.
-  const qint64 count = static_cast<std::int32_t>(info.EntryCount) < 0
-                           ? 0
-                           : std::min<qint64>(info.EntryCount, SectionCount);
+  const qint64 count =
+      static_cast<std::int32_t>(info.EntryCount) < 0 ? 0 : std::min<qint64>(info.EntryCount, SectionCount);
   for (int i = 0; i < count; ++i) {
     table.Offsets[i] = ReadUInt(image, at, w);
     table.Lengths[i] = ReadUInt(image, at + w, w);

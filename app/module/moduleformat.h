@@ -36,11 +36,11 @@ struct TSectionTable {
 // read error the caller still sees what was read before it.
 struct TDirectoryInfo {
   TGeneration Generation = TGeneration::Older;
-  std::uint32_t Offset = 0;      // file offset of the directory
-  std::uint16_t Version = 0;     // directory version
-  int EntryWidth = 0;            // 2 or 4 bytes; 0 until the version is read
-  QString Label;                 // "VESK2" or "STD"; empty until the version is read
-  std::uint32_t EntryCount = 0;  // as stored in the file
+  std::uint32_t Offset = 0;     // file offset of the directory
+  std::uint16_t Version = 0;    // directory version
+  int EntryWidth = 0;           // 2 or 4 bytes; 0 until the version is read
+  QString Label;                // "VESK2" or "STD"; empty until the version is read
+  std::uint32_t EntryCount = 0; // as stored in the file
   int EntriesRead = 0;
 };
 
@@ -68,7 +68,7 @@ void UpdateChecksum(QByteArray &image, bool fix = true);
 // The checksum field as stored against what a save would store there.
 struct TChecksumState {
   TGeneration Generation = TGeneration::Older;
-  std::uint32_t Stored = 0;   // the word at offset 12 (ROYL) or the byte at offset 3
+  std::uint32_t Stored = 0; // the word at offset 12 (ROYL) or the byte at offset 3
   std::uint32_t Computed = 0;
   [[nodiscard]] bool Right() const noexcept { return Stored == Computed; }
   [[nodiscard]] bool operator==(const TChecksumState &) const = default;

@@ -259,9 +259,7 @@ void THexEditorCore::NewEmptyData(const QString &title) {
   Changed({0, oldSize, 0});
 }
 
-bool THexEditorCore::CanSave() const {
-  return dataModified_ && (DataSize() > 0 || QFileInfo::exists(documentName_));
-}
+bool THexEditorCore::CanSave() const { return dataModified_ && (DataSize() > 0 || QFileInfo::exists(documentName_)); }
 
 void THexEditorCore::CheckSaveAllowed() {
   if (fileReadOnly_)

@@ -12,9 +12,7 @@ const QString OutOfBounds = QStringLiteral("Data position/length out of data bou
 
 // ---------------------------------------------------------------- change marks
 
-bool THexEditorCore::IsByteModified(qint32 position) const noexcept {
-  return !InsertMode() && marks_.Get(position);
-}
+bool THexEditorCore::IsByteModified(qint32 position) const noexcept { return !InsertMode() && marks_.Get(position); }
 
 void THexEditorCore::SetByteModified(qint32 position, bool value) {
   if (InsertMode())

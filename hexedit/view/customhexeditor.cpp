@@ -34,7 +34,6 @@ TCustomHexEditor::~TCustomHexEditor() {
   SetViewServices(nullptr);
 }
 
-
 // ---------------------------------------------------------------- view services
 
 void TCustomHexEditor::Repaint() { viewport()->update(); }
@@ -63,7 +62,8 @@ void TCustomHexEditor::CurrentCellChanged(bool scrollIntoView) {
 }
 
 void TCustomHexEditor::PostSelectionChanged() {
-  QMetaObject::invokeMethod(this, [this] { DeliverSelectionChanged(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { DeliverSelectionChanged(); }, Qt::QueuedConnection);
 }
 
 void TCustomHexEditor::ShowWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }

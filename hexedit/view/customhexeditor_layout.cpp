@@ -34,7 +34,9 @@ int TCustomHexEditor::UsedRulerBytesPerUnit() const noexcept {
   return hexlayout::UsedRulerUnit(rulerBytesPerUnit_, BytesPerUnit());
 }
 
-QString TCustomHexEditor::GetOffsetText(qint64 position) { return offsetFormat_.GetOffsetText(position, HexLowerCase()); }
+QString TCustomHexEditor::GetOffsetText(qint64 position) {
+  return offsetFormat_.GetOffsetText(position, HexLowerCase());
+}
 
 void TCustomHexEditor::SetShowRuler(bool value) {
   if (value == showRuler_)

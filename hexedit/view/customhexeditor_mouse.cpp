@@ -139,7 +139,9 @@ THexCell TCustomHexEditor::AdjustMousePoint(QPoint &point) const {
   }
   if (rect.width() <= 0 || point.x() - rect.x() <= half)
     return cell;
-  const int nextColumn = cell.Col == lastColumn ? FirstCharColumn() : cell.Col == LastHexColumn() ? hexlayout::FirstDataColumn : -1;
+  const int nextColumn = cell.Col == lastColumn        ? FirstCharColumn()
+                         : cell.Col == LastHexColumn() ? hexlayout::FirstDataColumn
+                                                       : -1;
   const QRect next = nextColumn >= 0 ? column(nextColumn) : QRect();
   if (next.width() > 0) {
     point.setY(point.y() + DefaultRowHeight());

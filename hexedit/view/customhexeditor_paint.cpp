@@ -148,7 +148,8 @@ void TCustomHexEditor::PutChar(QPainter &painter, TPaintContext &pc, QChar ch, c
     return;
   }
   const QRgb rgb = color.rgba();
-  auto run = std::find_if(pc.runs.begin(), pc.runs.end(), [rgb](const TPaintContext::TRun &r) { return r.color == rgb; });
+  auto run =
+      std::find_if(pc.runs.begin(), pc.runs.end(), [rgb](const TPaintContext::TRun &r) { return r.color == rgb; });
   if (run == pc.runs.end()) {
     pc.runs.push_back({rgb, {}, {}});
     run = pc.runs.end() - 1;
@@ -223,9 +224,7 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
       each(row);
     }
   };
-  const auto cellOf = [&](int col, int row) {
-    return CellRect(col, row);
-  };
+  const auto cellOf = [&](int col, int row) { return CellRect(col, row); };
 
   if (showRuler_) {
     // Corner cells, then the ruler over the visible scrolling columns.
@@ -233,8 +232,7 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
       for (int col = 0; col < 2 && col < GridColCount(); ++col) {
         const QRect cell = cellOf(col, row);
         if (cell.width() > 0 && cell.intersects(pc.dirty))
-          PaintTextCell(painter, pc, col, row, cell, QString(), c.OffsetBackground(), c.OffsetBackground(),
-                        c.Offset());
+          PaintTextCell(painter, pc, col, row, cell, QString(), c.OffsetBackground(), c.OffsetBackground(), c.Offset());
       }
       for (int col = horz.FirstGridCell; col <= horz.LastVisibleCell; ++col) {
         const QRect cell = cellOf(col, row);

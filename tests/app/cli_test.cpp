@@ -117,7 +117,9 @@ TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
       const QString expected = WindowCopy(path, decimal);
       EXPECT_EQ(expected.count(QLatin1Char('\n')), int(options.Attributes.size()) - 1);
       EXPECT_EQ(run.Out, expected.toUtf8()) << royl << decimal;
-      EXPECT_TRUE(run.Out.contains("HDA Temperature %\xC3\xB8" "C at WrCom")) << "UTF-8";
+      EXPECT_TRUE(run.Out.contains("HDA Temperature %\xC3\xB8"
+                                   "C at WrCom"))
+          << "UTF-8";
     }
   }
 }
@@ -125,8 +127,8 @@ TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
 TEST_F(CommandLine, ExportAsJson) {
   TModuleOptions options;
   options.Attributes = MixedAttributes();
-  const TRun run = Run({QStringLiteral("--export-attributes"), QStringLiteral("--json"),
-                        Write("21.mod", Build(options).Image)});
+  const TRun run =
+      Run({QStringLiteral("--export-attributes"), QStringLiteral("--json"), Write("21.mod", Build(options).Image)});
   ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(run.Out, &error);
@@ -298,8 +300,7 @@ TEST_F(CommandLine, HelpAndWrongUsage) {
 namespace {
 
 // The realistic table with the attribute of one ID changed by edit.
-template <typename Edit>
-QByteArray ModuleWith(std::uint8_t id, Edit edit) {
+template <typename Edit> QByteArray ModuleWith(std::uint8_t id, Edit edit) {
   TModuleOptions options;
   for (TAttribute &a : options.Attributes)
     if (a.Id == id)
@@ -345,7 +346,8 @@ TEST_F(CommandLine, DiffListsWhatChangedAndExitsWithTheAnswer) {
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, c.code) << c.name << ": " << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty()) << c.name;
-    EXPECT_EQ(run.Out, c.lines + (a + QStringLiteral(": Checksum OK\n") + b + QStringLiteral(": Checksum OK\n")).toUtf8())
+    EXPECT_EQ(run.Out,
+              c.lines + (a + QStringLiteral(": Checksum OK\n") + b + QStringLiteral(": Checksum OK\n")).toUtf8())
         << c.name;
   }
 }
@@ -419,10 +421,10 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
   ASSERT_TRUE(read) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
   EXPECT_EQ(read->Pages, 1);
   const QString &text = read->Text;
-  for (const QString &expected : {QStringLiteral("21.mod"), QStringLiteral("ROYL"), QStringLiteral("VESK2: Section Ver:500"),
-                                  checksum, QStringLiteral("Average MRR (Maxtor)"), QStringLiteral("00000000000028"),
-                                  QStringLiteral("AirFlow Temperature"), QStringLiteral("42 attributes, 1 failing"),
-                                  QStringLiteral("1 hidden")})
+  for (const QString &expected :
+       {QStringLiteral("21.mod"), QStringLiteral("ROYL"), QStringLiteral("VESK2: Section Ver:500"), checksum,
+        QStringLiteral("Average MRR (Maxtor)"), QStringLiteral("00000000000028"), QStringLiteral("AirFlow Temperature"),
+        QStringLiteral("42 attributes, 1 failing"), QStringLiteral("1 hidden")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
   EXPECT_TRUE(text.contains(before) || text.contains(after)) << text.toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*BE AirFlow Temperature[^\\n]* 2D [^\\n]*failing"))
@@ -459,7 +461,8 @@ TEST_F(CommandLine, ReportErrors) {
                 .Code,
             2);
   const QString pdf = dir.filePath(QStringLiteral("never.pdf"));
-  const TRun unreadable = Run({QStringLiteral("--report"), Write("junk.mod", QByteArray("abc")), QStringLiteral("-o"), pdf});
+  const TRun unreadable =
+      Run({QStringLiteral("--report"), Write("junk.mod", QByteArray("abc")), QStringLiteral("-o"), pdf});
   EXPECT_EQ(unreadable.Code, 1);
   EXPECT_TRUE(unreadable.Err.contains("Stream read error")) << unreadable.Err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(pdf));

@@ -13,9 +13,7 @@ namespace {
 // Answers the next dialog with a function of the test's choosing.
 class DialogAnswer {
 public:
-  explicit DialogAnswer(std::function<int(QDialog &)> answer) {
-    SetDialogRunner(std::move(answer));
-  }
+  explicit DialogAnswer(std::function<int(QDialog &)> answer) { SetDialogRunner(std::move(answer)); }
   ~DialogAnswer() { SetDialogRunner({}); }
 };
 
@@ -110,7 +108,8 @@ TEST(FindDialog, TextIsSearchedAsDisplayPageBytes) {
     return dlg.result();
   });
   ASSERT_TRUE(ExecuteFindDialog(rec));
-  EXPECT_EQ(rec.FindData, QByteArray("5\x80 \xb0" "C")); // the euro sign is 0x80 in the page
+  EXPECT_EQ(rec.FindData, QByteArray("5\x80 \xb0"
+                                     "C")); // the euro sign is 0x80 in the page
 }
 
 TEST(ReplaceDialog, ButtonsFollowTheFindInputOnlyAndReplaceAllIsRecorded) {

@@ -70,18 +70,16 @@ TEST(AttributeTexts, HealthScale) {
     int value, threshold, worst;
     int stars;
   } cases[] = {
-      {100, 6, 100, 10},  // p = 9400 div 94 = 100
-      {100, 100, 100, 1}, // threshold equal to the scale: scale 101, p = 0
-      {100, 100, 50, 1},
-      {100, 240, 100, 1}, // threshold above the scale
-      {0, 0, 0, 1},
-      {12, 0, 12, 2},     // p = 12: only 11 is below it
-      {11, 0, 11, 1},     // p = 11 is not above 11
-      {150, 0, 150, 8},   // scale 200, p = 75
-      {250, 0, 250, 11},  // scale 235, p = 106: all ten further stars
-      {201, 0, 100, 9},   // scale chosen from the larger of value and worst
-      {90, 10, 253, 4},   // worst 253 widens the scale to 235: p = 35
-      {10, 50, 100, 8},   // below the threshold counts by distance: p = 80
+      {100, 6, 100, 10},                      // p = 9400 div 94 = 100
+      {100, 100, 100, 1},                     // threshold equal to the scale: scale 101, p = 0
+      {100, 100, 50, 1},  {100, 240, 100, 1}, // threshold above the scale
+      {0, 0, 0, 1},       {12, 0, 12, 2},     // p = 12: only 11 is below it
+      {11, 0, 11, 1},                         // p = 11 is not above 11
+      {150, 0, 150, 8},                       // scale 200, p = 75
+      {250, 0, 250, 11},                      // scale 235, p = 106: all ten further stars
+      {201, 0, 100, 9},                       // scale chosen from the larger of value and worst
+      {90, 10, 253, 4},                       // worst 253 widens the scale to 235: p = 35
+      {10, 50, 100, 8},                       // below the threshold counts by distance: p = 80
   };
   for (const Case &c : cases)
     EXPECT_EQ(HealthText(c.value, c.threshold, c.worst), QString(c.stars, QLatin1Char('*')))
@@ -127,10 +125,12 @@ TEST(AttributeTexts, CellsOfBothModes) {
   e.Raw = 0x0037'0014'002Dull;
   const TAttributeCells hex = AttributeCells(e, TDisplayMode::Hex);
   const TAttributeCells dec = AttributeCells(e, TDisplayMode::Decimal);
-  const TAttributeCells wantHex = {Q(" C2"), Q("HDA Temperature °C (Cur/Max/Min)"), Q("6F"), Q("09"), Q("00"),
-                                   Q("0000370014002D"), Q("******"), Q("0022")};
-  const TAttributeCells wantDec = {Q("194"), Q("HDA Temperature °C (Cur/Max/Min)"), Q("111"), Q("9"), Q("0"),
-                                   Q("55/20/45°C"), Q("******"), Q("Pf S  ")};
+  const TAttributeCells wantHex = {
+      Q(" C2"), Q("HDA Temperature °C (Cur/Max/Min)"), Q("6F"), Q("09"), Q("00"), Q("0000370014002D"), Q("******"),
+      Q("0022")};
+  const TAttributeCells wantDec = {
+      Q("194"),   Q("HDA Temperature °C (Cur/Max/Min)"), Q("111"), Q("9"), Q("0"), Q("55/20/45°C"), Q("******"),
+      Q("Pf S  ")};
   EXPECT_EQ(hex, wantHex);
   EXPECT_EQ(dec, wantDec);
 
@@ -182,13 +182,12 @@ TEST_P(AttributeLayout, DecodesEveryAttributeOfTheGeneratedTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, AttributeLayout,
-    ::testing::Values(LayoutCase{"RoylLong", true, 1280, 1280, "VESK2: Section Ver:500"},
-                      LayoutCase{"RoylShort", true, 1280, 0xA5, "STD: Section Ver:0A5"},
-                      LayoutCase{"OlderShort", false, 1279, 1279, "STD: Section Ver:4FF"},
-                      LayoutCase{"OlderLong", false, 0x100, 0x1234, "VESK2: Section Ver:1234"}),
-    [](const auto &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, AttributeLayout,
+                         ::testing::Values(LayoutCase{"RoylLong", true, 1280, 1280, "VESK2: Section Ver:500"},
+                                           LayoutCase{"RoylShort", true, 1280, 0xA5, "STD: Section Ver:0A5"},
+                                           LayoutCase{"OlderShort", false, 1279, 1279, "STD: Section Ver:4FF"},
+                                           LayoutCase{"OlderLong", false, 0x100, 0x1234, "VESK2: Section Ver:1234"}),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST(AttributeDecoding, UnusedEntryInTheMiddleLeavesNoRowAndKeepsPositions) {
   TModuleOptions options;
@@ -355,8 +354,8 @@ TEST(AttributeExport, FixedWidthLinesWithTheDegreeSignReplaced) {
 TEST(AttributeExport, TableTextFollowsTheDisplayMode) {
   TModuleOptions options;
   options.Attributes = {{0xC2, 0x0022, 111, 97, (std::uint64_t(55) << 32) | (std::uint64_t(20) << 16) | 45, 0, 0},
-                     {0, 0, 0, 0, 0, 0, 0},
-                     {5, 0x0033, 198, 198, 37, 0, 140}};
+                        {0, 0, 0, 0, 0, 0, 0},
+                        {5, 0x0033, 198, 198, 37, 0, 140}};
   const TAttributeTable t = Decode(Build(options).Image);
   EXPECT_EQ(ExportText(t, TDisplayMode::Hex),
             Q("  C2 HDA Temperature `C (Cur/Max/Min)           6F   61   00 0000370014002D ******     0022\n"
@@ -369,8 +368,8 @@ TEST(AttributeExport, TableTextFollowsTheDisplayMode) {
 TEST(AttributeExport, JsonRowsCarryTheWholeNumbers) {
   TModuleOptions options;
   options.Attributes = {{0xC2, 0x01A2, 111, 97, (std::uint64_t(55) << 32) | (std::uint64_t(20) << 16) | 45, 0, 0},
-                     {0, 0, 0, 0, 0, 0, 0},
-                     {4, 0x0032, 100, 100, 0xFFFFFFFFFFFF, 0xFF, 6}};
+                        {0, 0, 0, 0, 0, 0, 0},
+                        {4, 0x0032, 100, 100, 0xFFFFFFFFFFFF, 0xFF, 6}};
   const QByteArray json = ExportJson(Decode(Build(options).Image));
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);

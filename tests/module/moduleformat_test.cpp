@@ -162,8 +162,8 @@ TEST(Directory, TooShortImagesRaiseStreamReadError) {
   QByteArray roylPastEnd(16, '\0');
   qToLittleEndian<quint32>(RoylSignature, roylPastEnd.data());
   qToLittleEndian<quint16>(0x1000, roylPastEnd.data() + 6); // directory beyond the end
-  const QByteArray cases[] = {QByteArray(), QByteArray(3, 'x'), royl, roylPastEnd, QByteArray(25, '\0'),
-                              QByteArray(24 + 29, '\0')};
+  const QByteArray cases[] = {QByteArray(), QByteArray(3, 'x'),   royl,
+                              roylPastEnd,  QByteArray(25, '\0'), QByteArray(24 + 29, '\0')};
   for (const QByteArray &image : cases) {
     TSectionTable table;
     TDirectoryInfo info;

@@ -165,7 +165,8 @@ TEST_F(X11Clipboard, NothingIsOfferedAfterTarvelExits) {
   QProcess tarvel;
   tarvel.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--copy-and-wait")});
   ASSERT_TRUE(tarvel.waitForStarted(5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tarvel.canReadLine(); }, 20000)) << tarvel.readAllStandardError().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tarvel.canReadLine(); }, 20000))
+      << tarvel.readAllStandardError().toStdString();
   ASSERT_EQ(tarvel.readLine(), QByteArray("copied\n"));
   EXPECT_TRUE(Targets().contains(Private)) << "offered while it runs";
   EXPECT_EQ(Target(QStringLiteral("text/plain")), QByteArray("410042"));

@@ -42,8 +42,8 @@ TRun Run(const QString &program, const QStringList &arguments, const QByteArray 
 }
 
 TRun Xclip(const QStringList &arguments, const QByteArray &input) {
-  return Run(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments,
-             input);
+  return Run(QStringLiteral("xclip"),
+             QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments, input);
 }
 
 void XclipPut(const QString &target, const QByteArray &data) {
@@ -51,9 +51,8 @@ void XclipPut(const QString &target, const QByteArray &data) {
   QProcess process;
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
-                 QStringLiteral("-i")});
+  process.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), target, QStringLiteral("-i")});
   if (!process.waitForStarted(5000))
     return;
   process.write(data);

@@ -1,6 +1,6 @@
 // The core's search: prepared patterns, the window, progress and cancel.
-#include "hexedit/model/hexeditorcore.h"
 #include "hexedit/model/coretestutil.h"
+#include "hexedit/model/hexeditorcore.h"
 #include "testutil.h"
 
 #include <QBuffer>

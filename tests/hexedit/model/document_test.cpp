@@ -1,7 +1,7 @@
 // The hex editor core's buffer and document operations, headless.
+#include "hexedit/model/coretestutil.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
-#include "hexedit/model/coretestutil.h"
 #include "testutil.h"
 
 #include <QBuffer>
@@ -36,7 +36,6 @@ QByteArray Contents(const THexEditorCore &core) {
   core.ReadData(out.data(), 0, core.DataSize());
   return out;
 }
-
 
 } // namespace
 

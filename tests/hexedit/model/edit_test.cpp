@@ -183,7 +183,7 @@ TEST_F(Edits, SetDataSizeBelowTheCaretMovesItToTheLastCell) {
   core.MoveCurrentCell(core.PositionToCell(9, false));
   core.SetDataSize(5);
   EXPECT_EQ(core.CurrentCell(), core.PositionToCell(5, false)); // the append position
-  EXPECT_EQ(changes, 0); // SetDataSize does not call Changed
+  EXPECT_EQ(changes, 0);                                        // SetDataSize does not call Changed
 }
 
 // ---------------------------------------------------------------- caret and selection
@@ -229,7 +229,7 @@ TEST_F(Edits, SelectRangeCoversWholeUnits) {
     qint32 a, b, start, end, anchor;
   };
   const Case cases[] = {
-      {1, 5, 9, 5, 9, 5},   {4, 5, 9, 4, 11, 4},   {4, 9, 5, 4, 11, 11},
+      {1, 5, 9, 5, 9, 5},      {4, 5, 9, 4, 11, 4},     {4, 9, 5, 4, 11, 11},
       {2, 30, 31, 30, 31, 30}, {8, 20, 31, 16, 31, 16}, {4, 29, 29, 28, 31, 28},
   };
   for (const Case &c : cases) {
@@ -300,8 +300,8 @@ TEST(Cells, CellArithmeticTable) {
     bool charField;
   };
   const Case cases[] = {
-      {2, 2, 0, false},  {3, 2, 0, false},  {33, 2, 15, false}, {4, 3, 17, false},
-      {35, 2, 0, true},  {50, 4, 47, true}, {34, 2, 16, false}, {0, 2, 0, false},
+      {2, 2, 0, false}, {3, 2, 0, false},  {33, 2, 15, false}, {4, 3, 17, false},
+      {35, 2, 0, true}, {50, 4, 47, true}, {34, 2, 16, false}, {0, 2, 0, false},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(core.CellToPosition(c.col, c.row), c.position) << c.col << "," << c.row;

@@ -37,8 +37,14 @@ public:
 
   TSnapshot Capture() {
     const THexCell cell = core.CurrentCell();
-    return {Bytes(core), core.PositionOfCell(cell.Col, cell.Row), core.IsCharColumn(cell.Col), core.SelStart(),
-            core.SelEnd(), core.SelAnchor(), core.DataModified(), 1};
+    return {Bytes(core),
+            core.PositionOfCell(cell.Col, cell.Row),
+            core.IsCharColumn(cell.Col),
+            core.SelStart(),
+            core.SelEnd(),
+            core.SelAnchor(),
+            core.DataModified(),
+            1};
   }
 
   // Runs one random edit; returns false when it made no undo step.
@@ -185,8 +191,8 @@ public:
           core.SetCaretPosition(Pick(0, size - 1), 0);
         break;
       case 2:
-        core.MoveCurrentCell(THexCell{std::max(2, core.OtherFieldColumn(core.CurrentCell().Col)),
-                                      core.CurrentCell().Row});
+        core.MoveCurrentCell(
+            THexCell{std::max(2, core.OtherFieldColumn(core.CurrentCell().Col)), core.CurrentCell().Row});
         break;
       default:
         core.SetBytesPerRow(Pick(1, 40));
@@ -290,11 +296,11 @@ TEST(RandomEdits, EveryEditMatchesAVectorAndUndoesBackToTheOriginal) {
       }
       steps += recorded;
       ASSERT_EQ(Bytes(r.core), r.ref) << "after " << what << " at step " << i;
-      ASSERT_EQ(r.core.RowCount(), r.ref.empty() ? 3
-                                                  : 2 + int((r.ref.size() + size_t(r.core.BytesPerRow()) - 1) /
-                                                            size_t(r.core.BytesPerRow())) +
-                                                        (r.core.InsertMode() &&
-                                                         r.ref.size() % size_t(r.core.BytesPerRow()) == 0));
+      ASSERT_EQ(r.core.RowCount(),
+                r.ref.empty()
+                    ? 3
+                    : 2 + int((r.ref.size() + size_t(r.core.BytesPerRow()) - 1) / size_t(r.core.BytesPerRow())) +
+                          (r.core.InsertMode() && r.ref.size() % size_t(r.core.BytesPerRow()) == 0));
       if (r.core.HasSelection()) {
         ASSERT_LT(r.core.SelEnd(), r.core.DataSize()) << what;
       }

@@ -48,9 +48,9 @@ TEST_F(Undo, ChangeStepRecordLayoutAndUndoOfByteAndMark) {
   EXPECT_EQ(Le32(b, 12), 5u); // position
   EXPECT_EQ(Le32(b, 16), 1u);
   EXPECT_EQ(Le32(b, 20), 0u);
-  EXPECT_EQ(b[24], 0);       // translation
+  EXPECT_EQ(b[24], 0);        // translation
   EXPECT_EQ(Le32(b, 25), 1u); // bytes per unit
-  EXPECT_EQ(b[29], 5);       // the old byte
+  EXPECT_EQ(b[29], 5);        // the old byte
   EXPECT_EQ(Le32(b, 30), 34u);
   EXPECT_EQ(core.UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
   EXPECT_TRUE(core.DataModified());

@@ -10,9 +10,9 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
@@ -70,9 +70,7 @@ protected:
         hits += QColor(image.pixel(x, y)) == color;
     return all ? double(hits) / all : 0;
   }
-  static bool Has(const QImage &image, const QRect &rect, const QColor &color) {
-    return Share(image, rect, color) > 0;
-  }
+  static bool Has(const QImage &image, const QRect &rect, const QColor &color) { return Share(image, rect, color) > 0; }
 
   QRect Box(int col, int row) const { return hexpaint::CharBox(editor.CellRect(col, row), editor.CW()); }
   QRect HexBox(qint32 position, int digit = 0) const {

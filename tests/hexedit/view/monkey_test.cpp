@@ -32,9 +32,9 @@ protected:
 
 TEST_F(Monkey, RandomInputKeepsTheEditorConsistentAndUndoable) {
   std::mt19937 rng(4242);
-  const Qt::Key keys[] = {Qt::Key_Left,     Qt::Key_Right, Qt::Key_Up,        Qt::Key_Down,  Qt::Key_PageUp,
-                          Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End,       Qt::Key_Tab,   Qt::Key_Backspace,
-                          Qt::Key_Delete,   Qt::Key_Insert, Qt::Key_T,        Qt::Key_3,     Qt::Key_A};
+  const Qt::Key keys[] = {Qt::Key_Left,     Qt::Key_Right,  Qt::Key_Up,  Qt::Key_Down, Qt::Key_PageUp,
+                          Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End, Qt::Key_Tab,  Qt::Key_Backspace,
+                          Qt::Key_Delete,   Qt::Key_Insert, Qt::Key_T,   Qt::Key_3,    Qt::Key_A};
   const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
                                         Qt::ControlModifier | Qt::ShiftModifier};
   const QString typed = QStringLiteral("0123456789abcdefXYZ .");
