@@ -299,8 +299,11 @@ TEST_F(AttributesPage, SectionPastTheEndRefusesTheOpenAndKeepsThePreviousModule)
 
   TModuleOptions broken;
   broken.AttributeSectionLength = 0x100000;
-  Open(broken, "broken.mod");
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  const auto brokenBuilt = Open(broken, "broken.mod");
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error\nsection 10 (offset 0x%1, 1048576 bytes) ends past "
+                                               "the end of the %2-byte module")
+                                    .arg(QString::number(brokenBuilt.SectionOffsets[9], 16).toUpper())
+                                    .arg(brokenBuilt.Image.size())});
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
   EXPECT_EQ(ListTexts(window.SmartList), before);
@@ -320,7 +323,7 @@ TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
   nextSave = dir.filePath(QStringLiteral("never.mod"));
   proposals.clear();
   window.btSaveClick();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_FALSE(window.Document().AttributesLoaded());
   EXPECT_TRUE(proposals.isEmpty()); // stopped before the checksum and the dialog
@@ -374,7 +377,7 @@ TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
     window.SmartList->setCurrentItem(Row(0));
     const QByteArray shown = EditorBytes(*window.heAtt);
     window.SmartList->setCurrentItem(row);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << kept;
+    EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << kept;
     EXPECT_EQ(EditorBytes(*window.heAtt), shown);
     window.heAtt->SetByteAt(0, 0x99);
     EXPECT_EQ(window.Document().Image(), image) << kept;

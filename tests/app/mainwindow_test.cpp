@@ -111,7 +111,7 @@ TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
   for (const auto &[name, bytes] : cases) {
     errors.clear();
     OpenByButton(Write(name, bytes));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << name;
+    EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << name;
     EXPECT_EQ(window.Document().Image(), built.Image) << name;
     EXPECT_EQ(EditorBytes(*window.heData), built.Image) << name;
     EXPECT_EQ(window.Document().SectionTable(), table) << name;
@@ -249,7 +249,7 @@ TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
   nextSave = dir.filePath(QStringLiteral("never.mod"));
   proposals.clear();
   window.btSaveClick();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.Document().Image(), QByteArray("abc"));
   EXPECT_TRUE(proposals.isEmpty()); // no save dialog
   EXPECT_FALSE(QFileInfo::exists(nextSave));
