@@ -117,6 +117,10 @@ void TfmMain::CreateHexPage() {
   heData = new THexEditorEx(tsHex);
   heData->setObjectName(QStringLiteral("heData"));
   ConfigureHexEditor(heData);
+  heData->OnProgress = [this](THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel) {
+    progress_.Progress(kind, name, percent, cancel);
+  };
+  heData->SetFindProgress(true);
   heData->SetShowRuler(true);
 
   auto *panel = new QWidget(tsHex);
@@ -326,6 +330,7 @@ void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
+  TProgressFeedback::TScope busy(progress_);
   document_.Open(path);
   OpenHex();
   ShowAttributes();
@@ -449,6 +454,7 @@ void TfmMain::btSaveClick() {
     // What the hex page shows becomes the module image.
     QByteArray image;
     {
+      TProgressFeedback::TScope busy(progress_);
       QBuffer stream(&image);
       stream.open(QIODevice::WriteOnly);
       heData->SaveToStream(stream);
@@ -474,14 +480,20 @@ void TfmMain::acFileSaveAsExecute() {
   const QString path = PromptSaveFile(SectionFileName());
   if (path.isEmpty())
     return;
-  errorbox::Guard([&] { heData->SaveToFile(path, true); });
+  errorbox::Guard([&] {
+    TProgressFeedback::TScope busy(progress_);
+    heData->SaveToFile(path, true);
+  });
 }
 
 void TfmMain::miLoadFromClick() {
   const QString path = PromptOpenFile(SectionFileName());
   if (path.isEmpty())
     return;
-  errorbox::Guard([&] { heData->LoadFromFile(path); });
+  errorbox::Guard([&] {
+    TProgressFeedback::TScope busy(progress_);
+    heData->LoadFromFile(path);
+  });
 }
 
 // ---------------------------------------------------------------- attributes page

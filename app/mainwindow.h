@@ -5,6 +5,7 @@
 
 #include "app/finddialogs.h"
 #include "app/module/moduledocument.h"
+#include "app/progressfeedback.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -97,6 +98,8 @@ protected:
 
 private:
   module::TModuleDocument document_;
+  // Load, save and search of the "Hex" page.
+  TProgressFeedback progress_{this};
   // heAtt's bytes on their way to and from the document.
   QByteArray WorkStream;
   QString DroppedPath;
