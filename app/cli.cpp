@@ -2,11 +2,15 @@
 // so a file exports exactly what the "Attributes" page would show and copy.
 #include "app/cli.h"
 
+#include "app/module/comparison.h"
 #include "app/module/moduledocument.h"
+#include "app/module/report.h"
+#include "app/reportwriter.h"
 #include "hexedit/model/exceptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -16,11 +20,14 @@ namespace cli {
 namespace {
 
 // Exit statuses: 0 done, 1 the file failed (cannot be read or decoded, wrong
-// checksum, cannot be written), 2 the command line itself is wrong.
+// checksum, cannot be written), 2 the command line itself is wrong. --diff
+// answers 1 for modules that differ, and 2 for one it cannot read.
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-void PrintError(const QString &message) { std::fprintf(stderr, "tarvel: %s\n", message.toLocal8Bit().constData()); }
+void PrintError(const QString &message) {
+  std::fprintf(stderr, "tarvel: %s\n", message.toLocal8Bit().constData());
+}
 
 int UsageError(const QString &message) {
   PrintError(message);
@@ -39,8 +46,8 @@ bool WriteOut(const QByteArray &bytes) {
   return true;
 }
 
-// Runs a mode; the module's errors become a message and status 1.
-int Guarded(const QString &file, const std::function<int()> &mode) {
+// Runs a mode; the module's errors become a message and the status failed.
+int Guarded(const QString &file, const std::function<int()> &mode, int failed = ExitFailed) {
   try {
     return mode();
   } catch (const EFOpenError &e) {
@@ -54,7 +61,7 @@ int Guarded(const QString &file, const std::function<int()> &mode) {
   } catch (const std::bad_alloc &) {
     PrintError(file + QStringLiteral(": Out of memory"));
   }
-  return ExitFailed;
+  return failed;
 }
 
 int ExportAttributes(const QString &file, bool decimal, bool json) {
@@ -91,53 +98,124 @@ int FixChecksum(const QString &file, const QString &output) {
   return 0;
 }
 
+int Diff(const QString &fileA, const QString &fileB, module::TDisplayMode mode, bool json) {
+  // Each module is read and decoded on its own first, so that an error
+  // names the file it belongs to.
+  const QString files[2] = {fileA, fileB};
+  module::TModuleDocument documents[2];
+  for (int i = 0; i < 2; ++i) {
+    const int status = Guarded(
+        files[i],
+        [&] {
+          documents[i].Open(files[i]);
+          return 0;
+        },
+        ExitUsage);
+    if (status != 0)
+      return status;
+  }
+  module::TModuleComparison comparison;
+  const int compared = Guarded(
+      fileA,
+      [&] {
+        comparison = module::CompareModules(documents[0].Image(), documents[1].Image());
+        return 0;
+      },
+      ExitUsage);
+  if (compared != 0)
+    return compared;
+  const QByteArray out = json ? module::ComparisonJson(comparison, mode, fileA, fileB)
+                              : module::ComparisonText(comparison, mode, fileA, fileB).toUtf8();
+  if (!WriteOut(out))
+    return ExitUsage;
+  return comparison.TablesEqual() ? 0 : ExitFailed;
+}
+
+int Report(const QString &file, const QString &output, module::TDisplayMode mode) {
+  module::TModuleDocument document;
+  document.Open(file);
+  const module::TReport report = module::ModuleReport(file, document.Image(), mode, QDateTime::currentDateTime());
+  report::WriteReport(module::ReportHtml(report), output);
+  return 0;
+}
+
+// The options of the batch modes, set up on a parser.
+struct TOptions {
+  QCommandLineOption Help;
+  QCommandLineOption Version;
+  QCommandLineOption Export{QStringLiteral("export-attributes"),
+                            QStringLiteral("Write the attribute list of FILE to standard output.")};
+  QCommandLineOption Decimal{QStringLiteral("decimal"),
+                             QStringLiteral("Decimal display mode instead of hex (export, diff, report).")};
+  QCommandLineOption Json{QStringLiteral("json"), QStringLiteral("Export or diff as JSON.")};
+  QCommandLineOption Check{QStringLiteral("check"),
+                           QStringLiteral("Print generation, directory label and checksum state of FILE.")};
+  QCommandLineOption Fix{QStringLiteral("fix-checksum"),
+                         QStringLiteral("Bring the checksum of FILE up to date and write it to OUT.")};
+  QCommandLineOption Diff{QStringLiteral("diff"), QStringLiteral("Compare the attribute tables of A and B.")};
+  QCommandLineOption Report{QStringLiteral("report"), QStringLiteral("Write a report of FILE to OUT.html or OUT.pdf.")};
+  QCommandLineOption Output{{QStringLiteral("o"), QStringLiteral("output")},
+                            QStringLiteral("Output file of --fix-checksum and --report."),
+                            QStringLiteral("OUT")};
+
+  explicit TOptions(QCommandLineParser &parser)
+      : Help(parser.addHelpOption()), Version(parser.addVersionOption()) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
+        "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
+        "\n"
+        "Batch modes (no window, no display needed):\n"
+        "  --export-attributes [--decimal | --json] FILE\n"
+        "      Writes the attribute list to standard output as UTF-8: the text that\n"
+        "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
+        "      mode, or the same rows as JSON.\n"
+        "  --check FILE\n"
+        "      Decodes FILE as the window does and prints the format generation, the\n"
+        "      directory label and whether the checksum is right.\n"
+        "  --fix-checksum FILE -o OUT\n"
+        "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
+        "      FILE itself); OUT is replaced only once it is written whole.\n"
+        "  --diff [--decimal] [--json] A B\n"
+        "      Compares the attribute tables of two modules, matched by ID: one line\n"
+        "      per changed field (value, worst, threshold, raw, flags, hidden) with\n"
+        "      the texts in A and in B, and per attribute only one of them has; then\n"
+        "      the count of other bytes that differ and both checksum states.\n"
+        "      Exit status 0 equal tables, 1 different, 2 wrong usage or a module\n"
+        "      that cannot be read.\n"
+        "  --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
+        "      Writes a one-page report: file, date, format, section, checksum\n"
+        "      state and the attribute list.\n"
+        "\n"
+        "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
+        "wrong (--check) or the output cannot be written; 2 wrong usage."));
+    // "-platform xcb" and the like belong to the window: read as long options
+    // they stay unknown words instead of turning into "-p -l ... -o".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({Export, Decimal, Json, Check, Fix, Diff, Report, Output});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file (two for --diff)."),
+                                 QStringLiteral("[FILE]"));
+  }
+};
+
 } // namespace
+
+bool NeedsFonts(const QStringList &arguments) {
+  QCommandLineParser parser;
+  const TOptions o(parser);
+  (void)parser.parse(arguments);
+  return parser.isSet(o.Report);
+}
 
 std::optional<int> RunBatch(const QStringList &arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
-                     "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
-                     "\n"
-                     "Batch modes (no window, no display needed):\n"
-                     "  --export-attributes [--decimal | --json] FILE\n"
-                     "      Writes the attribute list to standard output as UTF-8: the text that\n"
-                     "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
-                     "      mode, or the same rows as JSON.\n"
-                     "  --check FILE\n"
-                     "      Decodes FILE as the window does and prints the format generation, the\n"
-                     "      directory label and whether the checksum is right.\n"
-                     "  --fix-checksum FILE -o OUT\n"
-                     "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
-                     "      FILE itself); OUT is replaced only once it is written whole.\n"
-                     "\n"
-                     "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
-                     "wrong (--check) or the output cannot be written; 2 wrong usage."));
-  // "-platform xcb" and the like belong to the window: read as long options
-  // they stay unknown words instead of turning into "-p -l ... -o".
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption exportOption(QStringLiteral("export-attributes"),
-                                        QStringLiteral("Write the attribute list of FILE to standard output."));
-  const QCommandLineOption decimalOption(QStringLiteral("decimal"),
-                                         QStringLiteral("Export in decimal display mode instead of hex."));
-  const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Export the attributes as JSON."));
-  const QCommandLineOption checkOption(QStringLiteral("check"),
-                                       QStringLiteral("Print generation, directory label and checksum state of FILE."));
-  const QCommandLineOption fixOption(QStringLiteral("fix-checksum"),
-                                     QStringLiteral("Bring the checksum of FILE up to date and write it to OUT."));
-  const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                        QStringLiteral("Output file of --fix-checksum."), QStringLiteral("OUT"));
-  parser.addOptions({exportOption, decimalOption, jsonOption, checkOption, fixOption, outputOption});
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file."), QStringLiteral("[FILE]"));
-
+  const TOptions o(parser);
   const bool parsed = parser.parse(arguments);
-  const bool batch = parser.isSet(exportOption) || parser.isSet(checkOption) || parser.isSet(fixOption) ||
-                     parser.isSet(decimalOption) || parser.isSet(jsonOption) || parser.isSet(outputOption);
-  if (parser.isSet(help))
+  const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) ||
+                     parser.isSet(o.Diff) || parser.isSet(o.Report) || parser.isSet(o.Decimal) ||
+                     parser.isSet(o.Json) || parser.isSet(o.Output);
+  if (parser.isSet(o.Help))
     parser.showHelp(0);
-  if (parser.isSet(version))
+  if (parser.isSet(o.Version))
     parser.showVersion();
   // Anything else, options of the windowing system included, belongs to the window.
   if (!batch)
@@ -145,28 +223,46 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   if (!parsed)
     return UsageError(parser.errorText());
 
-  const int modes = int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) + int(parser.isSet(fixOption));
+  const bool exporting = parser.isSet(o.Export);
+  const bool diff = parser.isSet(o.Diff);
+  const bool report = parser.isSet(o.Report);
+  const int modes =
+      int(exporting) + int(parser.isSet(o.Check)) + int(parser.isSet(o.Fix)) + int(diff) + int(report);
   if (modes != 1)
-    return UsageError(QStringLiteral("Give exactly one of --export-attributes, --check and --fix-checksum."));
-  if ((parser.isSet(decimalOption) || parser.isSet(jsonOption)) && !parser.isSet(exportOption))
-    return UsageError(QStringLiteral("--decimal and --json belong to --export-attributes."));
-  if (parser.isSet(decimalOption) && parser.isSet(jsonOption))
+    return UsageError(
+        QStringLiteral("Give exactly one of --export-attributes, --check, --fix-checksum, --diff and --report."));
+  if (parser.isSet(o.Decimal) && !(exporting || diff || report))
+    return UsageError(QStringLiteral("--decimal belongs to --export-attributes, --diff and --report."));
+  if (parser.isSet(o.Json) && !(exporting || diff))
+    return UsageError(QStringLiteral("--json belongs to --export-attributes and --diff."));
+  if (exporting && parser.isSet(o.Decimal) && parser.isSet(o.Json))
     return UsageError(QStringLiteral("--decimal and --json exclude each other."));
-  if (parser.isSet(outputOption) != parser.isSet(fixOption))
-    return UsageError(parser.isSet(fixOption) ? QStringLiteral("--fix-checksum needs -o OUT.")
-                                              : QStringLiteral("-o belongs to --fix-checksum."));
+  const bool writes = parser.isSet(o.Fix) || report;
+  if (parser.isSet(o.Output) != writes)
+    return UsageError(writes ? QStringLiteral("%1 needs -o OUT.").arg(report ? QStringLiteral("--report")
+                                                                              : QStringLiteral("--fix-checksum"))
+                             : QStringLiteral("-o belongs to --fix-checksum and --report."));
   const QStringList files = parser.positionalArguments();
-  if (files.size() != 1)
-    return UsageError(QStringLiteral("Give exactly one FILE."));
+  if (files.size() != (diff ? 2 : 1))
+    return UsageError(diff ? QStringLiteral("--diff needs two files, A and B.") : QStringLiteral("Give exactly one FILE."));
   const QString file = files.constFirst();
+  const module::TDisplayMode mode = parser.isSet(o.Decimal) ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex;
 
-  if (parser.isSet(exportOption))
-    return Guarded(file, [&] { return ExportAttributes(file, parser.isSet(decimalOption), parser.isSet(jsonOption)); });
-  if (parser.isSet(checkOption))
+  if (exporting)
+    return Guarded(file, [&] { return ExportAttributes(file, parser.isSet(o.Decimal), parser.isSet(o.Json)); });
+  if (parser.isSet(o.Check))
     return Guarded(file, [&] { return Check(file); });
-  const QString output = parser.value(outputOption);
+  if (diff)
+    return Diff(files[0], files[1], mode, parser.isSet(o.Json));
+  const QString output = parser.value(o.Output);
   if (output.isEmpty())
-    return UsageError(QStringLiteral("--fix-checksum needs -o OUT."));
+    return UsageError(QStringLiteral("%1 needs -o OUT.").arg(report ? QStringLiteral("--report")
+                                                                    : QStringLiteral("--fix-checksum")));
+  if (report) {
+    if (!module::ReportFormatOf(output))
+      return UsageError(QStringLiteral("--report writes OUT.html or OUT.pdf."));
+    return Guarded(file, [&] { return Report(file, output, mode); });
+  }
   return Guarded(file, [&] { return FixChecksum(file, output); });
 }
 

@@ -1,5 +1,6 @@
-// Tarvel's batch modes: attribute export, checksum check and checksum fix,
-// run from the command line without a window or a display.
+// Tarvel's batch modes: attribute export, checksum check and fix, module
+// comparison and reports, run from the command line without a window or a
+// display.
 #pragma once
 
 #include <QStringList>
@@ -11,5 +12,9 @@ namespace cli {
 // nothing when they ask for the window instead. Help and version are
 // answered here too, so that they need no display either.
 [[nodiscard]] std::optional<int> RunBatch(const QStringList &arguments);
+
+// True when the batch mode asked for lays out text (the report): that needs
+// fonts, so it must run in a GUI application, on the offscreen platform.
+[[nodiscard]] bool NeedsFonts(const QStringList &arguments);
 
 } // namespace cli

@@ -7,6 +7,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <vector>
 
 int main(int argc, char **argv) {
@@ -18,7 +20,18 @@ int main(int argc, char **argv) {
     int coreArgc = argc;
     std::vector<char *> coreArgv(argv, argv + argc);
     coreArgv.push_back(nullptr);
-    QCoreApplication core(coreArgc, coreArgv.data());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+      arguments << QString::fromLocal8Bit(argv[i]);
+    // A report is laid out with fonts, which need a GUI application; the
+    // offscreen platform gives it one without a display.
+    std::unique_ptr<QCoreApplication> core;
+    if (cli::NeedsFonts(arguments)) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      core = std::make_unique<QGuiApplication>(coreArgc, coreArgv.data());
+    } else {
+      core = std::make_unique<QCoreApplication>(coreArgc, coreArgv.data());
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
     if (const std::optional<int> status = cli::RunBatch(QCoreApplication::arguments()))

@@ -4,7 +4,10 @@
 #include "app/aboutdialog.h"
 #include "app/appresources.h"
 #include "app/errorbox.h"
+#include "app/inspectorpanel.h"
 #include "app/listview.h"
+#include "app/module/report.h"
+#include "app/reportwriter.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
@@ -15,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -31,6 +35,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
@@ -43,6 +48,32 @@ QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint) {
 
 // The table position of a row's entry, kept on the row itself.
 constexpr int EntryIndexRole = Qt::UserRole + 1;
+
+// Cells that differ from the compared module: bold on this pale highlight.
+const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
+
+// The list column that shows a field; the hidden state is the check box.
+int FieldColumn(module::TAttributeField field) {
+  switch (field) {
+  case module::TAttributeField::Value: return 2;
+  case module::TAttributeField::Worst: return 3;
+  case module::TAttributeField::Threshold: return 4;
+  case module::TAttributeField::Raw: return 5;
+  case module::TAttributeField::Flags: return 7;
+  case module::TAttributeField::Hidden: return 0;
+  }
+  return 0;
+}
+
+void MarkCell(QTreeWidgetItem &item, int column, const QString &tip, bool bold) {
+  QFont font = item.font(column);
+  font.setBold(bold);
+  font.setItalic(!bold);
+  item.setFont(column, font);
+  item.setBackground(column, ComparedBackground);
+  const QString before = item.toolTip(column);
+  item.setToolTip(column, before.isEmpty() ? tip : before + QLatin1Char('\n') + tip);
+}
 
 // The first dropped item that is a local file.
 QString FirstLocalFile(const QMimeData *mime) {
@@ -69,6 +100,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreateHexPage();
   CreateAttributesPage();
   CreateMenus();
+  CreateHexTools();
   pgcMain->setCurrentWidget(tsSetting);
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
@@ -95,10 +127,21 @@ void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
   editor->SetTranslation(THexTranslationKind::tkASCII);
   editor->SetOffsetFormat(QStringLiteral("-!10:0x|"));
   editor->SetClipboardAsHexText(true);
+  editor->SetOleDragDrop(false);
   editor->SetBackupExtension(QStringLiteral(".bak"));
   editor->SetFocusFrame(true);
   editor->SetDrawGridLines(false);
   editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
+  // Stored with the form: the editor's font stays the one printed with.
+  editor->SetPrintFont(PixelFont(QStringLiteral("Courier New"), 15, QFont::TypeWriter));
+  editor->SetUseEditorFontForPrinting(true);
+  THexPrintOptions print;
+  print.SetMarginLeft(20);
+  print.SetMarginTop(15);
+  print.SetMarginRight(25);
+  print.SetMarginBottom(25);
+  print.SetFlags(PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome));
+  editor->SetPrintOptions(print);
   // The system colours (window, button face, shadow, highlight) are the
   // set's defaults; the fixed ones are named here.
   THexColors colors;
@@ -151,7 +194,13 @@ void TfmMain::CreateHexPage() {
   auto *page = new QVBoxLayout(tsHex);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  page->addWidget(heData, 1);
+  auto *editorRow = new QHBoxLayout;
+  editorRow->setSpacing(0);
+  editorRow->addWidget(heData, 1);
+  pnInspector = new TInspectorPanel(*heData, tsHex);
+  pnInspector->setVisible(false); // until the settings are read
+  editorRow->addWidget(pnInspector);
+  page->addLayout(editorRow, 1);
   page->addWidget(panel);
   pgcMain->addTab(tsHex, QStringLiteral("Hex"));
 
@@ -213,6 +262,9 @@ void TfmMain::CreateAttributesPage() {
                                   "RAW - нормализованное значение атрибута."));
   lbl1->setToolTipDuration(1000000);
   la1 = new QLabel(panel);
+  laChecksum = new QLabel(panel);
+  laChecksum->setObjectName(QStringLiteral("laChecksum"));
+  laChecksum->setToolTip(QStringLiteral("The checksum of the module as it was opened or last saved."));
   btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
   btSave2 = new QPushButton(QStringLiteral("Save"), panel);
   btSave2->setEnabled(false);
@@ -220,7 +272,13 @@ void TfmMain::CreateAttributesPage() {
   row->setContentsMargins(4, 2, 4, 2);
   row->addWidget(lbl1);
   row->addSpacing(12);
-  row->addWidget(la1);
+  // The section label with the checksum state beneath it.
+  auto *labels = new QVBoxLayout;
+  labels->setContentsMargins(0, 0, 0, 0);
+  labels->setSpacing(0);
+  labels->addWidget(la1);
+  labels->addWidget(laChecksum);
+  row->addLayout(labels);
   row->addStretch(1);
   row->addWidget(btSave2);
   row->addWidget(btOpen2);
@@ -274,6 +332,8 @@ void TfmMain::CreateMenus() {
   connect(heData, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
   acEditFindNext->setEnabled(false); // until a first find
+  connect(miCopy1, &QAction::triggered, this, &TfmMain::miCopy1Click);
+  connect(acEditPaste, &QAction::triggered, this, &TfmMain::acEditPasteExecute);
   connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
   connect(acEditFindNext, &QAction::triggered, this, &TfmMain::acEditFindNextExecute);
   connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
@@ -286,11 +346,19 @@ void TfmMain::CreateMenus() {
   miHexValue->setCheckable(true);
   miHexValue->setChecked(true);
   pmSmart->addSeparator();
+  miCompare = pmSmart->addAction(QStringLiteral("Compare with..."));
+  miCompare->setCheckable(true);
+  miCompare->setEnabled(false);
+  miExportReport = pmSmart->addAction(QStringLiteral("Export report..."));
+  miExportReport->setEnabled(false);
+  pmSmart->addSeparator();
   miAbout = pmSmart->addAction(QStringLiteral("About"));
   connect(SmartList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
   connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
+  connect(miCompare, &QAction::triggered, this, &TfmMain::miCompareClick);
+  connect(miExportReport, &QAction::triggered, this, &TfmMain::miExportReportClick);
   connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
 }
 
@@ -332,8 +400,18 @@ void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 void TfmMain::OpenModule(const QString &path) {
   TProgressFeedback::TScope busy(progress_);
   document_.Open(path);
+  ClearComparison();
   OpenHex();
   ShowAttributes();
+  ShowChecksumState();
+  miCompare->setEnabled(true);
+  miExportReport->setEnabled(true);
+}
+
+void TfmMain::ShowChecksumState() {
+  ModuleChecksum = module::ChecksumState(document_.Image());
+  laChecksum->setText(module::ChecksumText(*ModuleChecksum));
+  laChecksum->setStyleSheet(ModuleChecksum->Right() ? QString() : QStringLiteral("color: red;"));
 }
 
 void TfmMain::OpenHex() {
@@ -364,6 +442,9 @@ void TfmMain::ShowAttributes() {
   // page's Save keeps its state.
   if (!document_.AttributesLoaded())
     return;
+  // The marks follow the module as it is now decoded.
+  if (Comparison)
+    Comparison = module::CompareModules(document_.Image(), CompareImage);
   FillAttributeList();
   btSave2->setEnabled(true);
 }
@@ -371,6 +452,12 @@ void TfmMain::ShowAttributes() {
 void TfmMain::FillAttributeList() {
   const module::TDisplayMode mode = DisplayMode();
   const QBrush failingText(Qt::red);
+  // What the compared module says about each entry of this one.
+  std::multimap<int, const module::TAttributeDifference *> differences;
+  if (Comparison)
+    for (const module::TAttributeDifference &d : Comparison->Differences)
+      if (d.A)
+        differences.emplace(d.A->Index, &d);
   for (const module::TAttributeEntry &entry : document_.Attributes().Entries) {
     const module::TAttributeCells cells = AttributeCells(entry, mode);
     const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
@@ -389,6 +476,17 @@ void TfmMain::FillAttributeList() {
         for (int c = 0; c < module::AttributeColumnCount; ++c) {
           item.setForeground(c, failingText);
           item.setToolTip(c, tip);
+        }
+      }
+      const auto [first, last] = differences.equal_range(entry.Index);
+      for (auto it = first; it != last; ++it) {
+        const module::TAttributeDifference &d = *it->second;
+        if (d.Kind == module::TDifferenceKind::Removed) {
+          for (int c = 0; c < module::AttributeColumnCount; ++c)
+            MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
+        } else {
+          MarkCell(item, FieldColumn(d.Field),
+                   QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
         }
       }
     });
@@ -462,6 +560,7 @@ void TfmMain::btSaveClick() {
     document_.SetImage(std::move(image));
     OpenAtt();
     document_.UpdateChecksum();
+    ShowChecksumState();
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
@@ -558,6 +657,7 @@ void TfmMain::btSave2Click() {
     if (path.isEmpty())
       return;
     document_.UpdateChecksum();
+    ShowChecksumState();
     OpenHex();
     document_.SaveTo(path);
   });
@@ -573,4 +673,73 @@ void TfmMain::miCopyClick() {
     rows.push_back(std::move(cells));
   }
   QGuiApplication::clipboard()->setText(module::ExportText(rows));
+}
+
+// ---------------------------------------------------------------- hex page clipboard
+
+void TfmMain::miCopy1Click() {
+  errorbox::Guard([this] { (void)heData->CopyToClipboard(); });
+}
+
+void TfmMain::acEditPasteExecute() {
+  errorbox::Guard([this] { (void)heData->PasteFromClipboard(); });
+}
+
+// ---------------------------------------------------------------- comparison and report
+
+void TfmMain::ClearComparison() {
+  Comparison.reset();
+  CompareImage.clear();
+  miCompare->setChecked(false);
+}
+
+void TfmMain::miCompareClick() {
+  // The item is checked while a comparison is shown: choosing it then
+  // clears the marks.
+  const bool wanted = miCompare->isChecked();
+  const bool shown = Comparison.has_value();
+  ClearComparison();
+  if (!wanted || shown) {
+    errorbox::Guard([this] { OpenAtt(); });
+    return;
+  }
+  const QString path = PromptOpenFile(QString());
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] {
+    module::TModuleDocument other;
+    other.Open(path);
+    module::TModuleComparison comparison = module::CompareModules(document_.Image(), other.Image());
+    CompareImage = other.Image();
+    Comparison = std::move(comparison);
+    miCompare->setChecked(true);
+    OpenAtt();
+  });
+}
+
+void TfmMain::miExportReportClick() {
+  if (!ModuleChecksum)
+    return;
+  module::TReport report;
+  report.FileName = QFileInfo(document_.FileName()).fileName();
+  report.Date = QDateTime::currentDateTime();
+  report.Generation = module::GenerationOf(document_.Image());
+  report.SectionLabel = la1->text();
+  report.Checksum = *ModuleChecksum;
+  // The list as it is shown: its texts, its check boxes.
+  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    module::TReportRow row;
+    for (int c = 0; c < module::AttributeColumnCount; ++c)
+      row.Cells[c] = item->text(c);
+    const module::TAttributeEntry *entry = RowEntry(item);
+    row.Failing = entry && entry->Failing();
+    row.Hidden = item->checkState(0) != Qt::Checked;
+    report.Rows.push_back(std::move(row));
+  }
+  const QString base = QFileInfo(document_.FileName()).completeBaseName();
+  const QString path = PromptSaveFile((base.isEmpty() ? QStringLiteral("21") : base) + QStringLiteral(".pdf"));
+  if (path.isEmpty())
+    return;
+  errorbox::Guard([&] { report::WriteReport(module::ReportHtml(report), path); });
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "app/finddialogs.h"
+#include "app/module/comparison.h"
 #include "app/module/moduledocument.h"
 #include "app/progressfeedback.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -22,6 +24,8 @@ class QTreeWidgetItem;
 class THexEditorEx;
 class TFormPlacement;
 class TListView;
+class TInspectorPanel;
+class TMainStatusBar;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -43,6 +47,7 @@ public:
   THexEditorEx *heAtt = nullptr;
   QLabel *lbl1 = nullptr;
   QLabel *la1 = nullptr;
+  QLabel *laChecksum = nullptr;
   QPushButton *btOpen2 = nullptr;
   QPushButton *btSave2 = nullptr;
 
@@ -57,13 +62,24 @@ public:
   QMenu *pmSmart = nullptr;
   QAction *miCopy = nullptr;
   QAction *miHexValue = nullptr;
+  QAction *miCompare = nullptr;
+  QAction *miExportReport = nullptr;
   QAction *miAbout = nullptr;
   TFormPlacement *frmplcmnt1 = nullptr;
+
+  // The hex page's tools: status bar, go to offset, data inspector.
+  TMainStatusBar *sbMain = nullptr;
+  TInspectorPanel *pnInspector = nullptr;
+  QAction *acGotoOffset = nullptr;
+  QAction *miInspector = nullptr;
 
   // The file dialogs, replaceable so that tests can answer them. Each gets
   // the proposed file name and returns the chosen one, or empty on cancel.
   std::function<QString(const QString &proposed)> PromptOpenFile;
   std::function<QString(const QString &proposed)> PromptSaveFile;
+  // The go-to dialog, likewise: the target from 0 to dataSize, or nothing
+  // when cancelled.
+  std::function<std::optional<qint64>(qint64 caret, qint64 dataSize)> PromptGotoOffset;
 
   // --- operations ---
   // Reads a module file and shows it; on any error the previous module stays
@@ -73,6 +89,9 @@ public:
   // The module as the window holds it.
   [[nodiscard]] const module::TModuleDocument &Document() const noexcept { return document_; }
   [[nodiscard]] const TFindRec &FindRecord() const noexcept { return FindRec; }
+  // Moves heData's caret to offset in its field and scrolls it into view;
+  // the end of the data means the last cell, as Ctrl+End.
+  void GotoOffset(qint64 offset);
 
 public Q_SLOTS:
   void acEditFindExecute();
@@ -89,7 +108,13 @@ public Q_SLOTS:
   void btSave2Click();
   void miCopyClick();
   void miHexValueClick();
+  void miCopy1Click();
+  void acEditPasteExecute();
   void miAboutClick();
+  void acGotoOffsetExecute();
+  void miInspectorClick();
+  void miCompareClick();
+  void miExportReportClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -105,6 +130,12 @@ private:
   QString DroppedPath;
   TFindRec FindRec;
   TReplaceRec ReplaceRec;
+  // The checksum as the module was opened or last saved.
+  std::optional<module::TChecksumState> ModuleChecksum;
+  // The module chosen with "Compare with..." and what differs from it; the
+  // list marks the differences while it is set.
+  QByteArray CompareImage;
+  std::optional<module::TModuleComparison> Comparison;
 
   void FormCreate();
   bool FormCloseQuery();
@@ -114,6 +145,10 @@ private:
   void CreateAttributesPage();
   void CreateMenus();
   void ConfigureHexEditor(THexEditorEx *editor);
+  void CreateHexTools();
+  void UpdateHexStatus();
+  void UpdateAttributeStatus();
+  void ShowPageStatus();
   void OpenHex();
   // Decodes the module again and shows the result.
   void OpenAtt();
@@ -125,8 +160,11 @@ private:
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
   void FillAttributeList();
+  void ShowChecksumState();
+  void ClearComparison();
   [[nodiscard]] QTreeWidgetItem *SelectedRow() const;
   // Set while heAtt is being loaded with a record: the load reports a change
   // that is no edit.
   bool loadingRecord_ = false;
+  QString lastGotoText_;
 };

@@ -1,11 +1,15 @@
-// What every benchmark program shares: timing, medians and the TARGET line
-// that scripts/bench collects.
+// What every benchmark program shares: timing, medians, the checks of each
+// case's result and the TARGET lines that scripts/bench collects. A target
+// whose samples are missing (filtered out, errored, failed its check) is
+// printed as a MISS line, never left out and never an ok at 0 ms.
 #pragma once
 
 #include <QtGlobal>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,8 +27,49 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The samples of one case, in milliseconds, or why it has none that count.
+struct TSeries {
+  std::vector<double> Samples;
+  std::string Error;
+
+  void Add(double ms) { Samples.push_back(ms); }
+  // A wrong result voids the whole case: its figures would time other work.
+  bool Check(benchmark::State &state, bool ok, const std::string &what) {
+    if (!ok && Error.empty()) {
+      Error = what;
+      state.SkipWithError(Error.c_str());
+    }
+    return ok;
+  }
+  [[nodiscard]] double Median() const { return benchutil::Median(Samples); }
+  [[nodiscard]] std::string Missing() const {
+    if (!Error.empty())
+      return "wrong result: " + Error;
+    if (Samples.empty())
+      return "no samples: filtered out or not run";
+    return {};
+  }
+};
+
 // Set by any missed target; the program's exit status.
 inline bool failed = false;
+
+inline void Miss(const char *name, const std::string &why) {
+  failed = true;
+  std::printf("TARGET %s: no figure (%s): MISS\n", name, why.c_str());
+}
+
+// True when every series has figures; otherwise prints the target's MISS line.
+inline bool Have(const char *name, std::initializer_list<const TSeries *> series) {
+  for (const TSeries *s : series) {
+    const std::string why = s->Missing();
+    if (!why.empty()) {
+      Miss(name, why);
+      return false;
+    }
+  }
+  return true;
+}
 
 // One line per target: figure, ratio to the baseline, the bound and the verdict.
 inline void Target(const char *name, double figure, const char *unit, double baseline, const char *baselineName,

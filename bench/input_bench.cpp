@@ -3,7 +3,8 @@
 // event until the changed rows have been repainted, in an editor the size of
 // the one on the main window's "Hex" page. Each figure is printed as a
 // TARGET line; the key handling alone, without the repaint, is printed
-// beside it.
+// beside it. Every keystroke is checked: the byte holds the typed digit and
+// the viewport was repainted.
 #include "benchutil.h"
 #include "hexedit/ext/hexeditorex.h"
 
@@ -23,8 +24,7 @@ namespace {
 using namespace benchutil;
 constexpr qint64 DataSize = 256 * MiB;
 constexpr int Keystrokes = 300;
-
-
+constexpr std::uint8_t Filler = 0x5A;
 
 // Counts the paint events of the viewport, so a sample is known to include
 // the repaint.
@@ -43,14 +43,14 @@ constexpr int EditorWidth = 830;
 constexpr int EditorHeight = 620;
 
 struct TSamples {
-  std::vector<double> overwrite, insert, overwriteKey, insertKey;
-  bool missingPaint = false;
+  TSeries overwrite, insert;
+  std::vector<double> overwriteKey, insertKey;
 } samples;
 
 std::unique_ptr<THexEditorEx> MakeEditor(TPaintCounter &counter) {
   auto ed = std::make_unique<THexEditorEx>();
   ed->resize(EditorWidth, EditorHeight);
-  QByteArray bytes(DataSize, '\x5A');
+  QByteArray bytes(DataSize, char(Filler));
   {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -64,10 +64,12 @@ std::unique_ptr<THexEditorEx> MakeEditor(TPaintCounter &counter) {
   return ed;
 }
 
-// Types keys digits at the first digit of byte 0, each one timed from the
-// key event to the end of the repaint it caused.
-void TypeAtStart(THexEditorEx &ed, TPaintCounter &counter, std::vector<double> &out, std::vector<double> &key) {
+// Types digits at the first digit of byte 0, each one timed from the key
+// event to the end of the repaint it caused.
+void TypeAtStart(benchmark::State &state, THexEditorEx &ed, TPaintCounter &counter, TSeries &out,
+                 std::vector<double> &key) {
   static const char digits[] = "123456789ABCDEF";
+  const bool insert = ed.InsertMode();
   for (int i = 0; i < Keystrokes; ++i) {
     ed.FocusCell(2, 2, true);
     QCoreApplication::processEvents();
@@ -78,9 +80,14 @@ void TypeAtStart(THexEditorEx &ed, TPaintCounter &counter, std::vector<double> &
     QApplication::sendEvent(&ed, &press);
     key.push_back(Ms(Clock::now() - start));
     QCoreApplication::processEvents();
-    out.push_back(Ms(Clock::now() - start));
-    if (counter.Paints == paintsBefore)
-      samples.missingPaint = true;
+    out.Add(Ms(Clock::now() - start));
+    // Insert mode puts a new byte with the digit on top; overwrite mode
+    // changes the high nibble of the byte there.
+    const int d = i % 15 + 1;
+    const std::uint8_t expected = insert ? std::uint8_t(d << 4) : std::uint8_t(d << 4 | (Filler & 0x0F));
+    if (!out.Check(state, ed.ByteAt(0) == expected, "the typed byte is not the typed value") ||
+        !out.Check(state, counter.Paints > paintsBefore, "a keystroke caused no repaint"))
+      return;
   }
 }
 
@@ -90,10 +97,10 @@ void BM_TypeDigitOverwrite(benchmark::State &state) {
     TPaintCounter counter;
     auto ed = MakeEditor(counter);
     state.ResumeTiming();
-    TypeAtStart(*ed, counter, samples.overwrite, samples.overwriteKey);
+    TypeAtStart(state, *ed, counter, samples.overwrite, samples.overwriteKey);
     state.PauseTiming();
-    if (ed->DataSize() != DataSize || ed->UndoStorage().StepCount() != Keystrokes)
-      state.SkipWithError("overwrite typing did not change one byte per key");
+    samples.overwrite.Check(state, ed->DataSize() == DataSize && ed->UndoStorage().StepCount() == Keystrokes,
+                            "overwrite typing did not change one byte per key");
     ed.reset();
     state.ResumeTiming();
   }
@@ -107,10 +114,10 @@ void BM_TypeDigitInsert(benchmark::State &state) {
     ed->SetInsertMode(true);
     QCoreApplication::processEvents();
     state.ResumeTiming();
-    TypeAtStart(*ed, counter, samples.insert, samples.insertKey);
+    TypeAtStart(state, *ed, counter, samples.insert, samples.insertKey);
     state.PauseTiming();
-    if (ed->DataSize() != DataSize + Keystrokes)
-      state.SkipWithError("insert typing did not insert one byte per key");
+    samples.insert.Check(state, ed->DataSize() == DataSize + Keystrokes && ed->ByteAt(Keystrokes) == Filler,
+                         "insert typing did not insert one byte per key");
     ed.reset();
     state.ResumeTiming();
   }
@@ -119,13 +126,17 @@ void BM_TypeDigitInsert(benchmark::State &state) {
 BENCHMARK(BM_TypeDigitOverwrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeDigitInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void Target(const char *name, const std::vector<double> &v, const std::vector<double> &key, double bound) {
-  const double median = Median(v);
-  const double slowest = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-  const bool ok = !v.empty() && median <= bound && !samples.missingPaint;
+// The bound is absolute: what a user notices, with nothing to compare to.
+void Target(const char *name, const TSeries &series, const std::vector<double> &key, double bound) {
+  if (!Have(name, {&series}))
+    return;
+  const std::vector<double> &v = series.Samples;
+  const double median = series.Median();
+  const double slowest = *std::max_element(v.begin(), v.end());
+  const bool ok = median <= bound;
   failed = failed || !ok;
-  std::printf("TARGET %s: %.4g ms median of %zu (slowest %.3g ms), target <= %.3g ms: %s\n", name, median, v.size(),
-              slowest, bound, ok ? "ok" : "MISS");
+  std::printf("TARGET %s: %.4g ms median of %zu (slowest %.3g ms), target <= %.3g ms (absolute): %s\n", name, median,
+              v.size(), slowest, bound, ok ? "ok" : "MISS");
   std::printf("  (key handling alone, without the repaint: %.3g ms median)\n", Median(key));
 }
 
@@ -140,10 +151,8 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
 
   std::printf("\n");
-  if (samples.missingPaint)
-    std::printf("  (a keystroke caused no repaint: the figures do not include painting)\n");
-  Target("overwrite-mode hex digit at 0 of 256 MiB, key event to repainted row", samples.overwrite,
-         samples.overwriteKey, 2.0);
-  Target("insert-mode hex digit at 0 of 256 MiB, key event to repainted rows", samples.insert, samples.insertKey, 2.0);
+  // From the key event to the repainted rows.
+  Target("type_digit_overwrite_256MiB", samples.overwrite, samples.overwriteKey, 2.0);
+  Target("type_digit_insert_256MiB", samples.insert, samples.insertKey, 2.0);
   return failed ? 1 : 0;
 }

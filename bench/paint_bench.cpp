@@ -2,7 +2,9 @@
 // image: a full repaint of a 1600 x 1000 viewport on 4 KiB and on 256 MiB of
 // data (the cost must not depend on the data size), the same after
 // scrolling to the end of 256 MiB, and the repaint of the one row a byte
-// change invalidates. Prints one TARGET line per figure.
+// change invalidates. Before a case is timed, its rendering is checked: every
+// byte the rendered rows show has its hex digits drawn. Prints one TARGET
+// line per figure.
 #include "benchutil.h"
 #include "hexedit/ext/hexeditorex.h"
 
@@ -25,7 +27,37 @@ namespace {
 using namespace benchutil;
 const QSize Viewport(1600, 1000);
 
-std::map<std::string, std::vector<double>> samples; // ms per case
+std::map<std::string, TSeries> samples; // per case
+
+// Cells drawn: the first-digit cell of every byte shown in the rendered rows
+// holds no trace of the colour the image was cleared to, and some ink.
+int DrawnCells(const THexEditorEx &editor, const QImage &image, const QRect &rect, int &expected) {
+  const QRgb cleared = qRgb(255, 0, 255);
+  int drawn = 0;
+  expected = 0;
+  const int lastRow = editor.TopRow() + editor.VisibleRowCount() - 1;
+  for (int row = editor.TopRow(); row <= lastRow; ++row) {
+    for (int k = 0; k < editor.BytesPerRow(); ++k) {
+      const qint32 p = editor.PositionOfCell(2 + 2 * k, row);
+      if (p < 0 || p >= editor.DataSize())
+        break;
+      const QRect cell = editor.CellRect(2 + 2 * k, row).intersected(rect);
+      if (cell.isEmpty())
+        break;
+      ++expected;
+      bool clearedSeen = false, ink = false;
+      const QRgb first = image.pixel(cell.topLeft());
+      for (int y = cell.top(); y <= cell.bottom() && !clearedSeen; ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+          const QRgb px = image.pixel(x, y);
+          clearedSeen = clearedSeen || px == cleared;
+          ink = ink || px != first;
+        }
+      drawn += !clearedSeen && ink;
+    }
+  }
+  return drawn;
+}
 
 // The "Hex" page's editor, sized so that its viewport is 1600 x 1000.
 std::unique_ptr<THexEditorEx> MakeEditor(qint64 size, bool autoBytesPerRow) {
@@ -63,17 +95,25 @@ std::unique_ptr<THexEditorEx> MakeEditor(qint64 size, bool autoBytesPerRow) {
   return editor;
 }
 
+std::map<std::string, int> cellsChecked;
+
 void Render(benchmark::State &state, THexEditorEx &editor, const QRect &rect, const char *name) {
   QImage image(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  if (const char *dump = std::getenv("TARVEL_PAINT_DUMP")) {
-    editor.viewport()->render(&image);
+  image.fill(QColor(255, 0, 255));
+  editor.viewport()->render(&image, rect.topLeft(), QRegion(rect));
+  if (const char *dump = std::getenv("TARVEL_PAINT_DUMP"))
     image.save(QString::fromLocal8Bit(dump) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-  }
+  int expected = 0;
+  const int drawn = DrawnCells(editor, image, rect, expected);
+  cellsChecked[name] = drawn;
+  TSeries &series = samples[name];
+  if (!series.Check(state, expected > 0 && drawn == expected,
+                    "drew " + std::to_string(drawn) + " of " + std::to_string(expected) + " cells"))
+    return;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     editor.viewport()->render(&image, rect.topLeft(), QRegion(rect));
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    samples[name].push_back(ms);
+    series.Add(Ms(Clock::now() - t0));
   }
 }
 
@@ -123,22 +163,27 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
 
   std::printf("\n");
-  const double small = Median(samples["full4k"]), large = Median(samples["full256m"]);
-  const double end = Median(samples["end256m"]), wide = Median(samples["wide256m"]);
-  const double row = Median(samples["row256m"]);
-  if (small > 0)
-    Target("full repaint 1600x1000, 4 KiB, median", small, "ms", 8.0, "8 ms", "<= 8 ms", small <= 8.0);
-  if (large > 0)
-    Target("full repaint 1600x1000, 256 MiB, median", large, "ms", small, "4 KiB repaint",
-           "<= 8 ms and within 20% of 4 KiB", large <= 8.0 && (small <= 0 || large <= 1.2 * small));
-  if (end > 0)
-    Target("full repaint 1600x1000 scrolled to the end of 256 MiB, median", end, "ms", small, "4 KiB repaint",
-           "<= 8 ms", end <= 8.0);
-  if (wide > 0)
-    Target("full repaint 1600x1000, 256 MiB, bytes per row filling the width, median", wide, "ms", small,
-           "4 KiB repaint", "<= 8 ms", wide <= 8.0);
-  if (row > 0)
-    Target("repaint of one row (a one-byte change), 256 MiB, median", row, "ms", large, "full repaint",
-           "<= 0.2 x full repaint", large <= 0 || row <= 0.2 * large);
+  // The 4 KiB repaint has nothing in this run to be compared with: its
+  // bound is absolute. The others compare with it or with the full repaint.
+  TSeries &small = samples["full4k"], &large = samples["full256m"];
+  if (Have("paint_full_4KiB", {&small}))
+    Target("paint_full_4KiB", small.Median(), "ms", 8.0, "8 ms", "<= 8 ms (absolute)", small.Median() <= 8.0);
+  if (Have("paint_full_256MiB", {&large, &small}))
+    Target("paint_full_256MiB", large.Median(), "ms", small.Median(), "4 KiB repaint",
+           "<= 8 ms (absolute) and <= 1.2 x 4 KiB repaint",
+           large.Median() <= 8.0 && large.Median() <= 1.2 * small.Median());
+  for (const auto &[name, key] :
+       {std::pair{"paint_full_256MiB_at_end", "end256m"}, std::pair{"paint_full_256MiB_full_width", "wide256m"}}) {
+    const TSeries &series = samples[key];
+    if (Have(name, {&series, &small}))
+      Target(name, series.Median(), "ms", small.Median(), "4 KiB repaint", "<= 8 ms (absolute)",
+             series.Median() <= 8.0);
+  }
+  const TSeries &row = samples["row256m"];
+  if (Have("paint_one_row_256MiB", {&row, &large}))
+    Target("paint_one_row_256MiB", row.Median(), "ms", large.Median(), "full repaint", "<= 0.2 x full repaint",
+           row.Median() <= 0.2 * large.Median());
+  for (const auto &[name, cells] : cellsChecked)
+    std::printf("  (%s: %d cells checked)\n", name.c_str(), cells);
   return failed ? 1 : 0;
 }

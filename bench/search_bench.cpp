@@ -1,5 +1,9 @@
 // Search throughput on 256 MiB, against glibc memmem on the same buffer in
-// the same run. Prints one TARGET line per figure after the benchmark table.
+// the same run. Each buffer holds one planted needle near its end: every
+// search must find it at its known position, or report not-found where the
+// needle does not match (the exact search for a needle planted in another
+// case). Prints one TARGET line per figure after the benchmark table.
+#include "benchutil.h"
 #include "hexedit/model/search.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +17,20 @@
 namespace {
 
 constexpr size_t DataSize = size_t(256) << 20;
+// Where each buffer's needle is planted: even, so that it keeps the phase of
+// the periodic data.
+constexpr qint64 Planted = qint64(DataSize) - 4096;
+constexpr qint64 NotFound = -1;
+
+// A text that random data does not hold, in any case.
+constexpr const char *Needle = "Tarvel?!";
+// What is planted in the random data: the needle in other case, found only
+// when the case is ignored.
+constexpr const char *PlantedNeedle = "tARVEL?!";
+
+void Plant(std::vector<std::uint8_t> &d, const char *needle) {
+  std::memcpy(d.data() + Planted, needle, std::strlen(needle));
+}
 
 const std::vector<std::uint8_t> &RandomData() {
   static const std::vector<std::uint8_t> data = [] {
@@ -22,15 +40,22 @@ const std::vector<std::uint8_t> &RandomData() {
       const std::uint64_t v = rng();
       std::memcpy(d.data() + i, &v, 8);
     }
+    Plant(d, PlantedNeedle);
     return d;
   }();
   return data;
 }
 
 const std::vector<std::uint8_t> &RepetitiveData() {
-  static const std::vector<std::uint8_t> data(DataSize, 'a');
+  static const std::vector<std::uint8_t> data = [] {
+    std::vector<std::uint8_t> d(DataSize, 'a');
+    Plant(d, "aaab");
+    return d;
+  }();
   return data;
 }
+
+constexpr const char *PeriodicNeedle = "ababababababababababababababababababababababababababababababbbab";
 
 // "abab..." against a 64-byte pattern of the same period that fails near its
 // end: every other position is a candidate, so the linear fallback runs.
@@ -39,11 +64,11 @@ const std::vector<std::uint8_t> &PeriodicData() {
     std::vector<std::uint8_t> d(DataSize);
     for (size_t i = 0; i < d.size(); ++i)
       d[i] = "ab"[i & 1];
+    Plant(d, PeriodicNeedle);
     return d;
   }();
   return data;
 }
-constexpr const char *PeriodicNeedle = "ababababababababababababababababababababababababababababababbbab";
 
 struct TPrepared {
   THexSearchTables tables;
@@ -62,21 +87,21 @@ std::span<const std::uint8_t> Span(const QByteArray &a) {
   return {reinterpret_cast<const std::uint8_t *>(a.constData()), size_t(a.size())};
 }
 
-// A text that random data does not hold, in any case.
-constexpr const char *Needle = "Tarvel?!";
-
-void Memmem(benchmark::State &state, const std::vector<std::uint8_t> &data, const char *needle) {
+void Memmem(benchmark::State &state, const std::vector<std::uint8_t> &data, const char *needle, qint64 expected) {
   for (auto _ : state) {
     const void *hit = memmem(data.data(), data.size(), needle, std::strlen(needle));
     benchmark::DoNotOptimize(hit);
-    if (hit)
-      state.SkipWithError("needle present");
+    const qint64 at = hit ? static_cast<const std::uint8_t *>(hit) - data.data() : NotFound;
+    if (at != expected) {
+      state.SkipWithError(("memmem found " + std::to_string(at) + ", not " + std::to_string(expected)).c_str());
+      break;
+    }
   }
   state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
 }
 
 void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTranslationKind kind, const char *needle,
-          bool ignoreCase, bool progress) {
+          bool ignoreCase, bool progress, qint64 expected) {
   const TPrepared p = Prepare(kind, needle, ignoreCase);
   int calls = 0;
   THexFindProgress onProgress;
@@ -85,25 +110,38 @@ void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTr
   for (auto _ : state) {
     const qint32 hit = HexFind(data, Span(p.pattern), 0, qint64(data.size()) - 1, p.tables.For(ignoreCase), onProgress);
     benchmark::DoNotOptimize(hit);
-    if (hit >= 0)
-      state.SkipWithError("needle present");
+    if (hit != expected) {
+      state.SkipWithError(("found " + std::to_string(hit) + ", not " + std::to_string(expected)).c_str());
+      break;
+    }
   }
   state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
 }
 
 using Kind = THexTranslationKind;
 
-void BM_memmem_random(benchmark::State &s) { Memmem(s, RandomData(), Needle); }
-void BM_find_exact_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, false, false); }
-void BM_find_exact_random_progress(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, false, true); }
-void BM_find_nocase_asis_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, true, false); }
-void BM_find_nocase_bcd_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkBCD, Needle, true, false); }
-void BM_memmem_repetitive(benchmark::State &s) { Memmem(s, RepetitiveData(), "aaab"); }
-void BM_find_exact_repetitive(benchmark::State &s) { Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", false, false); }
-void BM_find_nocase_repetitive(benchmark::State &s) { Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", true, false); }
-void BM_memmem_periodic(benchmark::State &s) { Memmem(s, PeriodicData(), PeriodicNeedle); }
+// The random data holds the needle only in other case, and no BCD text of it.
+void BM_memmem_random(benchmark::State &s) { Memmem(s, RandomData(), Needle, NotFound); }
+void BM_find_exact_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, false, false, NotFound); }
+void BM_find_exact_random_progress(benchmark::State &s) {
+  Find(s, RandomData(), Kind::tkAsIs, Needle, false, true, NotFound);
+}
+void BM_find_nocase_asis_random(benchmark::State &s) {
+  Find(s, RandomData(), Kind::tkAsIs, Needle, true, false, Planted);
+}
+void BM_find_nocase_bcd_random(benchmark::State &s) {
+  Find(s, RandomData(), Kind::tkBCD, Needle, true, false, NotFound);
+}
+void BM_memmem_repetitive(benchmark::State &s) { Memmem(s, RepetitiveData(), "aaab", Planted); }
+void BM_find_exact_repetitive(benchmark::State &s) {
+  Find(s, RepetitiveData(), Kind::tkAsIs, "aaab", false, false, Planted);
+}
+void BM_find_nocase_repetitive(benchmark::State &s) {
+  Find(s, RepetitiveData(), Kind::tkAsIs, "AAAB", true, false, Planted);
+}
+void BM_memmem_periodic(benchmark::State &s) { Memmem(s, PeriodicData(), PeriodicNeedle, Planted); }
 void BM_find_nocase_periodic(benchmark::State &s) {
-  Find(s, PeriodicData(), Kind::tkAsIs, PeriodicNeedle, true, false);
+  Find(s, PeriodicData(), Kind::tkAsIs, PeriodicNeedle, true, false, Planted);
 }
 
 #define SEARCH_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -153,16 +191,21 @@ int main(int argc, char **argv) {
       // Not a target of its own: shows the worst case stays linear.
       {"search_periodic_nocase", "BM_find_nocase_periodic", "BM_memmem_periodic", 0.1},
   };
+  std::printf("\n");
   for (const TTarget &t : targets) {
     const auto figure = recorder.mbPerSecond.find(t.figure);
     const auto baseline = recorder.mbPerSecond.find(t.baseline);
-    if (figure == recorder.mbPerSecond.end() || baseline == recorder.mbPerSecond.end())
-      continue; // filtered out
+    if (figure == recorder.mbPerSecond.end() || baseline == recorder.mbPerSecond.end()) {
+      const char *which = figure == recorder.mbPerSecond.end() ? t.figure : t.baseline;
+      benchutil::Miss(t.name, std::string(which) + " filtered out or failed its check");
+      continue;
+    }
     const double ratio = figure->second / baseline->second;
     const bool ok = ratio >= t.bound;
-    std::printf("TARGET %s: %.0f MB/s, %.2f x memmem, target >= %.1f x: %s\n", t.name, figure->second, ratio, t.bound,
-                ok ? "ok" : "MISS");
+    benchutil::failed = benchutil::failed || !ok;
+    std::printf("TARGET %s: %.0f MB/s, %.2f x memmem, target >= %.1f x memmem: %s\n", t.name, figure->second, ratio,
+                t.bound, ok ? "ok" : "MISS");
   }
   benchmark::Shutdown();
-  return 0;
+  return benchutil::failed ? 1 : 0;
 }

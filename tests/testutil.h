@@ -3,10 +3,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace testutil {
@@ -39,6 +41,35 @@ inline QByteArray ReadFile(const QString &path) {
   if (!f.open(QIODevice::ReadOnly))
     return {};
   return f.readAll();
+}
+
+// Standard output of a program that ran and exited with 0; nothing else.
+inline std::optional<QByteArray> ToolOutput(const QString &program, const QStringList &args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return std::nullopt;
+  return process.readAllStandardOutput();
+}
+
+// A PDF file's page count and its text laid out as on the page, through
+// poppler's pdfinfo and pdftotext; nothing when either fails.
+struct TPdf {
+  int Pages = 0;
+  QString Text;
+};
+inline std::optional<TPdf> ReadPdf(const QString &path) {
+  const std::optional<QByteArray> info = ToolOutput(QStringLiteral("pdfinfo"), {path});
+  const std::optional<QByteArray> text =
+      ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!info || !text)
+    return std::nullopt;
+  TPdf pdf;
+  pdf.Text = QString::fromUtf8(*text);
+  for (const QByteArray &line : info->split('\n'))
+    if (line.startsWith("Pages:"))
+      pdf.Pages = line.mid(6).trimmed().toInt();
+  return pdf;
 }
 
 } // namespace testutil

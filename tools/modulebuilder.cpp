@@ -1,14 +1,24 @@
 // Synthetic module 21 files.
 #include "tools/modulebuilder.h"
 
-#include "app/module/moduleformat.h"
-
 #include <QtEndian>
 #include <algorithm>
 
 namespace modulebuilder {
 
 namespace {
+
+// The file format's numbers, written down here rather than taken from the
+// program, so that a fault there cannot shape the fixtures that test it.
+constexpr char Signature[] = "ROYL";
+constexpr std::uint16_t ModuleId = 21;
+constexpr std::uint32_t OlderDirectoryOffset = 24;
+constexpr std::uint16_t WideEntryVersion = 0x500;  // directory entries of 4 bytes from here on
+constexpr std::uint16_t LongHeaderVersion = 0x500; // section header of 32 bytes from here on
+constexpr int AttributeEntry = 9;                  // section number 10
+constexpr int DirectoryCountAt = 28;               // entries follow the count
+constexpr int ChecksumWordAt = 12;                 // newer generation
+constexpr int ChecksumByteAt = 3;                  // older generation
 
 void Put16(QByteArray &b, qint64 at, std::uint32_t v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); }
 void Put32(QByteArray &b, qint64 at, std::uint32_t v) { qToLittleEndian<quint32>(v, b.data() + at); }
@@ -19,6 +29,23 @@ void PutUInt(QByteArray &b, qint64 at, std::uint32_t v, int width) {
 void Align(QByteArray &b, int to) {
   while (b.size() % to)
     b.append('\0');
+}
+
+// Word sum to 0 over the whole words (newer), byte sum to 0 (older).
+void FixChecksum(QByteArray &b, bool royl) {
+  if (royl) {
+    Put32(b, ChecksumWordAt, 0);
+    std::uint32_t sum = 0;
+    for (qint64 i = 0; i + 4 <= b.size(); i += 4)
+      sum += qFromLittleEndian<quint32>(b.constData() + i);
+    Put32(b, ChecksumWordAt, 0u - sum);
+  } else {
+    b[ChecksumByteAt] = '\0';
+    std::uint8_t sum = 0;
+    for (char c : b)
+      sum = std::uint8_t(sum + std::uint8_t(c));
+    b[ChecksumByteAt] = char(std::uint8_t(0u - sum));
+  }
 }
 
 } // namespace
@@ -51,39 +78,38 @@ std::vector<TAttribute> RealisticAttributes() {
 TBuiltModule Build(const TModuleOptions &options) {
   TBuiltModule out;
   QByteArray &b = out.Image;
-  const int w = options.DirectoryVersion >= module::WideEntryVersion ? 4 : 2;
+  const int w = options.DirectoryVersion >= WideEntryVersion ? 4 : 2;
   // Section 10 sits at entry index 9; filler sections take the other entries
   // and absent ones (length 0) pad the directory up to it.
-  const int sectionCount = options.WithAttributeSection
-                               ? std::max(options.OtherSections, module::AttributeSectionIndex) + 1
-                               : options.OtherSections;
+  const int sectionCount =
+      options.WithAttributeSection ? std::max(options.OtherSections, AttributeEntry) + 1 : options.OtherSections;
 
   // Header: 24 bytes, then the directory (at 24 in both generations, the
   // newer one points at it through offset 6 anyway).
   b = QByteArray(24, '\0');
   if (options.Royl) {
-    Put32(b, 0, module::RoylSignature);
-    Put16(b, 4, 21); // module id
+    b.replace(0, 4, QByteArray(Signature, 4));
+    Put16(b, 4, ModuleId);
   } else {
     b[0] = 0x15;
     b[1] = 0x00;
   }
-  out.DirectoryOffset = 24;
+  out.DirectoryOffset = OlderDirectoryOffset;
   if (options.Royl)
     Put16(b, 6, out.DirectoryOffset);
 
   const int entries = sectionCount;
-  const qint64 dirSize = 28 + w + qint64(entries) * 2 * w;
+  const qint64 dirSize = DirectoryCountAt + w + qint64(entries) * 2 * w;
   b.append(QByteArray(dirSize, '\0'));
   Put16(b, out.DirectoryOffset, options.DirectoryVersion);
-  PutUInt(b, out.DirectoryOffset + 28, options.EntryCount.value_or(std::uint32_t(entries)), w);
+  PutUInt(b, out.DirectoryOffset + DirectoryCountAt, options.EntryCount.value_or(std::uint32_t(entries)), w);
   Align(b, 16);
 
   auto addSection = [&](int index, const QByteArray &bytes) {
     Align(b, 16);
     const auto offset = std::uint32_t(b.size());
     b.append(bytes);
-    const qint64 at = out.DirectoryOffset + 28 + w + qint64(index) * 2 * w;
+    const qint64 at = out.DirectoryOffset + DirectoryCountAt + w + qint64(index) * 2 * w;
     PutUInt(b, at, offset, w);
     PutUInt(b, at + w, std::uint32_t(bytes.size()), w);
     out.SectionOffsets.resize(std::max<size_t>(out.SectionOffsets.size(), index + 1));
@@ -99,13 +125,13 @@ TBuiltModule Build(const TModuleOptions &options) {
     Put16(filler, 0, 0x100 + i); // section version
     addSection(i, filler);
   };
-  const int fillers = std::min(options.OtherSections, options.WithAttributeSection ? module::AttributeSectionIndex : sectionCount);
+  const int fillers = std::min(options.OtherSections, options.WithAttributeSection ? AttributeEntry : sectionCount);
   for (int i = 0; i < fillers; ++i)
     addFiller(i);
 
   if (options.WithAttributeSection) {
     const auto &attrs = options.Attributes;
-    const bool longLayout = options.SectionVersion >= 1280;
+    const bool longLayout = options.SectionVersion >= LongHeaderVersion;
     const int headerSize = longLayout ? 32 : 20;
     const int tableLength = 2 + 12 * options.TableEntries;
     QByteArray section(headerSize + options.TableGap + 2 * tableLength, '\0');
@@ -141,22 +167,22 @@ TBuiltModule Build(const TModuleOptions &options) {
       section[t] = char(a.Id);
       section[t + 1] = char(a.Threshold);
     }
-    addSection(module::AttributeSectionIndex, section);
+    addSection(AttributeEntry, section);
     if (options.AttributeSectionLength) {
-      const qint64 at = out.DirectoryOffset + 28 + w + qint64(module::AttributeSectionIndex) * 2 * w + w;
+      const qint64 at = out.DirectoryOffset + DirectoryCountAt + w + qint64(AttributeEntry) * 2 * w + w;
       PutUInt(b, at, *options.AttributeSectionLength, w);
-      out.SectionLengths[module::AttributeSectionIndex] = *options.AttributeSectionLength;
+      out.SectionLengths[AttributeEntry] = *options.AttributeSectionLength;
     }
-    out.ValueTableOffset = out.SectionOffsets[module::AttributeSectionIndex] + valueAt;
-    out.ThresholdTableOffset = out.SectionOffsets[module::AttributeSectionIndex] + threshAt;
-    for (int i = module::AttributeSectionIndex + 1; i < sectionCount; ++i)
+    out.ValueTableOffset = out.SectionOffsets[AttributeEntry] + valueAt;
+    out.ThresholdTableOffset = out.SectionOffsets[AttributeEntry] + threshAt;
+    for (int i = AttributeEntry + 1; i < sectionCount; ++i)
       addFiller(i);
   }
 
   Align(b, 16);
   b.append(QByteArray(options.TrailingBytes, '\x5A'));
   if (options.FixChecksum)
-    module::UpdateChecksum(b, true);
+    FixChecksum(b, options.Royl);
   return out;
 }
 

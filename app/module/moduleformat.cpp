@@ -125,4 +125,27 @@ bool ChecksumIsRight(const QByteArray &image) {
   return ByteSum(image) == 0;
 }
 
+TChecksumState ChecksumState(const QByteArray &image) {
+  TChecksumState state;
+  state.Generation = GenerationOf(image);
+  // The field takes part in the sum: what a save stores there is the
+  // stored value less the whole sum.
+  if (state.Generation == TGeneration::Royl) {
+    state.Stored = ReadU32(image, 12);
+    state.Computed = state.Stored - WordSum(image);
+  } else {
+    state.Stored = static_cast<uchar>(image[3]);
+    state.Computed = static_cast<std::uint8_t>(state.Stored - ByteSum(image));
+  }
+  return state;
+}
+
+QString ChecksumText(const TChecksumState &state) {
+  if (state.Right())
+    return QStringLiteral("Checksum OK");
+  const int digits = state.Generation == TGeneration::Royl ? 8 : 2;
+  auto hex = [digits](std::uint32_t v) { return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper(); };
+  return QStringLiteral("Checksum wrong: stored %1, computed %2").arg(hex(state.Stored), hex(state.Computed));
+}
+
 } // namespace module

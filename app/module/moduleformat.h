@@ -72,4 +72,18 @@ void UpdateChecksum(QByteArray &image, bool fix = true);
 // True when the word sum (ROYL) or byte sum (older) of the image is 0.
 [[nodiscard]] bool ChecksumIsRight(const QByteArray &image);
 
+// The checksum field as stored against what a save would store there.
+struct TChecksumState {
+  TGeneration Generation = TGeneration::Older;
+  std::uint32_t Stored = 0;   // the word at offset 12 (ROYL) or the byte at offset 3
+  std::uint32_t Computed = 0;
+  [[nodiscard]] bool Right() const noexcept { return Stored == Computed; }
+  [[nodiscard]] bool operator==(const TChecksumState &) const = default;
+};
+// Raises EReadError when the image is too short to hold its checksum field.
+[[nodiscard]] TChecksumState ChecksumState(const QByteArray &image);
+// "Checksum OK", or "Checksum wrong: stored 1A2B3C4D, computed 5E6F7A8B"
+// (two digits each for the older generation's byte).
+[[nodiscard]] QString ChecksumText(const TChecksumState &state);
+
 } // namespace module

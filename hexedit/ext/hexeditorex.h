@@ -1,19 +1,128 @@
 // The published hex editor control: what the windows place on their forms.
+// It adds data exchange with other programs through the clipboard (and,
+// later, drag and drop) and the settings of printing, backups and zooming.
 #pragma once
 
+#include "hexedit/ext/printoptions.h"
+#include "hexedit/model/dataobject.h"
 #include "hexedit/view/customhexeditor.h"
+
+#include <QFont>
+#include <QMenu>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMimeData;
+
+// OnQueryPublicProperty: the control, a full dotted property name, and
+// whether the settings text may carry it.
+using THexQueryPublicPropertyEvent = std::function<void(QObject *sender, const QString &propertyName, bool &isPublic)>;
 
 class THexEditorEx : public TCustomHexEditor {
   Q_OBJECT
 public:
-  explicit THexEditorEx(QWidget *parent = nullptr) : TCustomHexEditor(parent) {}
+  // Slots of the format fields: a drop and a paste can be under way at once.
+  static constexpr int DropSlot = 0;
+  static constexpr int PasteSlot = 1;
 
-  [[nodiscard]] bool ClipboardAsHexText() const noexcept { return clipboardAsHexText_; }
-  void SetClipboardAsHexText(bool value) noexcept { clipboardAsHexText_ = value; }
+  explicit THexEditorEx(QWidget *parent = nullptr);
+  ~THexEditorEx() override;
+
+  // --- published properties ---
+  [[nodiscard]] bool CreateBackup() const noexcept { return createBackup_; }
+  void SetCreateBackup(bool value) noexcept { createBackup_ = value; }
   [[nodiscard]] const QString &BackupExtension() const noexcept { return backupExtension_; }
   void SetBackupExtension(const QString &value) { backupExtension_ = value; }
+  [[nodiscard]] bool OleDragDrop() const noexcept { return oleDragDrop_; }
+  void SetOleDragDrop(bool value) noexcept { oleDragDrop_ = value; }
+  // Plain text on the clipboard is hex digits, in both directions.
+  [[nodiscard]] bool ClipboardAsHexText() const noexcept { return clipboardAsHexText_; }
+  void SetClipboardAsHexText(bool value) noexcept { clipboardAsHexText_ = value; }
+  // At destruction, leave the copied data on the clipboard.
+  [[nodiscard]] bool FlushClipboardAtShutDown() const noexcept { return flushClipboardAtShutDown_; }
+  void SetFlushClipboardAtShutDown(bool value) noexcept { flushClipboardAtShutDown_ = value; }
+  // Accept foreign formats besides the private one and file lists.
+  [[nodiscard]] bool SupportsOtherClipFormats() const noexcept { return supportsOtherClipFormats_; }
+  void SetSupportsOtherClipFormats(bool value) noexcept { supportsOtherClipFormats_ = value; }
+  [[nodiscard]] const THexPrintOptions &PrintOptions() const noexcept { return printOptions_; }
+  [[nodiscard]] THexPrintOptions &PrintOptions() noexcept { return printOptions_; }
+  void SetPrintOptions(const THexPrintOptions &value) { printOptions_.Assign(value); }
+  [[nodiscard]] const QFont &PrintFont() const noexcept { return printFont_; }
+  // Also stops printing with the editor's font.
+  void SetPrintFont(const QFont &value);
+  [[nodiscard]] bool UseEditorFontForPrinting() const noexcept { return useEditorFontForPrinting_; }
+  void SetUseEditorFontForPrinting(bool value) noexcept { useEditorFontForPrinting_ = value; }
+  // Not owned; none again when the menu is destroyed.
+  [[nodiscard]] QMenu *OffsetPopupMenu() const noexcept { return offsetPopupMenu_; }
+  void SetOffsetPopupMenu(QMenu *menu) noexcept { offsetPopupMenu_ = menu; }
+  [[nodiscard]] bool ZoomOnWheel() const noexcept { return zoomOnWheel_; }
+  void SetZoomOnWheel(bool value) noexcept { zoomOnWheel_ = value; }
+  THexQueryPublicPropertyEvent OnQueryPublicProperty;
+
+  // --- clipboard ---
+  [[nodiscard]] bool CanCopy() const noexcept { return DataSize() > 0 && SelLength() > 0; }
+  [[nodiscard]] bool CanCut() const noexcept { return CanCopy() && !ReadOnlyView() && !NoSizeChange(); }
+  [[nodiscard]] bool CanPaste();
+  bool CopyToClipboard();
+  bool CutToClipboard();
+  bool PasteFromClipboard();
+  // The clipboard holds this control's last copy.
+  [[nodiscard]] bool IsClipboardOwner() const;
+  // Gives up this control's copy: flushed, the clipboard keeps every format
+  // of it; otherwise the clipboard is emptied.
+  void ReleaseClipboard(bool flush);
+  // The data object of the last copy; null before the first.
+  [[nodiscard]] const std::shared_ptr<hexclip::THexDataObject> &ClipboardDataObject() const noexcept {
+    return clipboardDataObject_;
+  }
+  // A new data object over the selected bytes, as a copy or a drag makes it.
+  [[nodiscard]] std::shared_ptr<hexclip::THexDataObject> CreateDataObject() const;
+
+  // --- reading a paste or a drop ---
+  [[nodiscard]] std::vector<hexclip::TClipFormat> AcceptedFormats() const;
+  // The format picked for a slot: PasteFormat or DropFormat.
+  [[nodiscard]] hexclip::TClipFormat SlotFormat(int slot) const { return slotFormats_.at(slot); }
+  [[nodiscard]] hexclip::TClipFormat PasteFormat() const { return SlotFormat(PasteSlot); }
+  [[nodiscard]] hexclip::TClipFormat DropFormat() const { return SlotFormat(DropSlot); }
+  // Stores the first accepted format the object lists in the slot.
+  hexclip::THResult QueryDataObject(hexclip::IHexDataObject &object, std::uint32_t keyState, int slot,
+                                    std::uint32_t effect, QPoint point);
+  // Reads the object in the slot's format (asking the user when several
+  // fit) and pastes or drops the bytes. effect is set to none on failure.
+  hexclip::THResult InsertFromDataObject(hexclip::IHexDataObject &object, std::uint32_t keyState, int slot,
+                                         std::uint32_t &effect, QPoint point);
+  bool ChooseDataFormat(const std::vector<hexclip::TClipFormat> &accepted, hexclip::IHexDataObject &object,
+                        bool &hexText, hexclip::TClipFormat &format);
+  bool ExecuteFormatSelDialog(const std::vector<hexclip::TClipFormat> &candidates, hexclip::TClipFormat &format,
+                              bool &hexText);
+  // Replaces the selection by the bytes, or inserts them at the caret
+  // (overwrites there with NoSizeChange), on whole units.
+  void PasteBytesAtCaret(const QByteArray &bytes, qint32 count, const QString &description);
+
+protected:
+  // Where dropped bytes go; drag and drop decides. Without it a drop fails.
+  virtual hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
 
 private:
-  bool clipboardAsHexText_ = false;
+  [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
+
+  bool createBackup_ = true;
   QString backupExtension_ = QStringLiteral(".bak");
+  bool oleDragDrop_ = false;
+  bool clipboardAsHexText_ = false;
+  bool flushClipboardAtShutDown_ = false;
+  bool supportsOtherClipFormats_ = true;
+  THexPrintOptions printOptions_;
+  QFont printFont_;
+  bool useEditorFontForPrinting_ = true;
+  QPointer<QMenu> offsetPopupMenu_;
+  bool zoomOnWheel_ = true;
+
+  std::shared_ptr<hexclip::THexDataObject> clipboardDataObject_;
+  // What was handed to the clipboard; the clipboard owns and may delete it.
+  QPointer<QMimeData> clipboardMime_;
+  std::array<hexclip::TClipFormat, 2> slotFormats_{};
 };

@@ -3,6 +3,7 @@
 
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/filecheck.h"
+#include "hexedit/model/waitcursor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,18 +13,6 @@
 #include <limits>
 
 namespace {
-
-// Brackets a long operation with the wait cursor, restoring it on any exit.
-class TWaitCursor {
-public:
-  explicit TWaitCursor(THexEditorCore &core) : core_(core) { core_.ShowWaitCursor(); }
-  ~TWaitCursor() { core_.RestoreCursor(); }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-  THexEditorCore &core_;
-};
 
 QString CannotOpen(const QString &name, const QString &reason) {
   return QStringLiteral("Cannot open %1.\r\n(%2.)").arg(name, reason);
@@ -37,7 +26,7 @@ QString TooLarge(qint64 size) {
 
 } // namespace
 
-THexEditorCore::THexEditorCore() : undo_(*this) { undo_.Reset(true); }
+THexEditorCore::THexEditorCore() { undo_.Reset(true); }
 
 THexEditorCore::~THexEditorCore() = default;
 
@@ -46,19 +35,22 @@ THexEditorCore::~THexEditorCore() = default;
 std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return data_.ByteAt(position); }
 
 void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
-  data_.Write(&value, position, 1);
-  view_->RepaintPositions(position, position);
-  Changed();
+  WriteRaw(&value, position, 1);
+  Changed({position, 1, 1});
 }
 
 void THexEditorCore::ReadData(void *dest, qint32 position, qint32 count) const { data_.Read(dest, position, count); }
 
 void THexEditorCore::WriteData(const void *source, qint32 position, qint32 count) {
+  WriteRaw(source, position, count);
+  Changed({position, count, count});
+}
+
+void THexEditorCore::WriteRaw(const void *source, qint32 position, qint32 count) {
   data_.Write(source, position, count);
   // Only the rows holding the bytes need painting again.
   if (count > 0)
     view_->RepaintPositions(position, position + count - 1);
-  Changed();
 }
 
 void THexEditorCore::SetDataSize(qint64 newSize) {
@@ -133,7 +125,7 @@ void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirec
   data_.SetPosition(at);
 }
 
-void THexEditorCore::ResetAfterLoad() {
+void THexEditorCore::ResetAfterLoad(qint32 oldSize) {
   if (!undo_.IsSuspended())
     undo_.Reset(true);
   marks_.Clear();
@@ -142,10 +134,11 @@ void THexEditorCore::ResetAfterLoad() {
   // A selection of the old data would point past the new one.
   DropSelection(false);
   MoveCurrentCell(THexCell{2, 2});
-  Changed();
+  Changed({0, oldSize, DataSize()});
 }
 
 void THexEditorCore::LoadFromStream(QIODevice &stream) {
+  const qint32 oldSize = DataSize();
   const qint64 size = stream.size();
   if (size > THexMemoryStream::MaxSize)
     throw EHexEditor(TooLarge(size));
@@ -161,10 +154,10 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
       CopyWithProgress(stream, size, CopyDirection::Load);
       data_.SetPosition(0);
     } catch (...) {
-      ResetAfterLoad();
+      ResetAfterLoad(oldSize);
       throw;
     }
-    ResetAfterLoad();
+    ResetAfterLoad(oldSize);
   } catch (...) {
     data_.SetSize(0);
     undo_.Reset(false);
@@ -255,6 +248,7 @@ void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
 }
 
 void THexEditorCore::NewEmptyData(const QString &title) {
+  const qint32 oldSize = DataSize();
   data_.SetSize(0);
   documentName_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
   undo_.Reset(true);
@@ -265,7 +259,7 @@ void THexEditorCore::NewEmptyData(const QString &title) {
   fileReadOnly_ = true;
   hasFile_ = false;
   MoveCurrentCell(THexCell{2, 2});
-  Changed();
+  Changed({0, oldSize, 0});
 }
 
 bool THexEditorCore::CanSave() const {
@@ -308,27 +302,36 @@ void THexEditorCore::SetReadOnlyView(bool value) {
       MoveCurrentCell(LastCell(IsCharColumn(currentCell_.Col)));
   }
   view_->Repaint();
+  if (wasInsert != InsertMode())
+    InsertModeChanged();
 }
 
 void THexEditorCore::ApplyInsertMode(bool value) {
   if (value == insertFlag_ || !CanInsertMode())
     return;
   insertFlag_ = value;
-  if (DataSize() == 0)
-    return;
-  const bool onAppendPosition = PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize();
-  UpdateGridSize();
-  if (!value && onAppendPosition)
-    SetSelectionStart(DataSize() - 1);
-  marks_.Clear();
-  view_->Repaint();
+  if (DataSize() > 0) {
+    const bool onAppendPosition = PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize();
+    UpdateGridSize();
+    if (!value && onAppendPosition)
+      SetSelectionStart(DataSize() - 1);
+    marks_.Clear();
+    view_->Repaint();
+  }
+  InsertModeChanged();
+}
+
+void THexEditorCore::InsertModeChanged() {
+  if (OnInsertModeChanged)
+    OnInsertModeChanged();
 }
 
 // ---------------------------------------------------------------- change marks
 
 // ---------------------------------------------------------------- notifications
 
-void THexEditorCore::Changed() {
+void THexEditorCore::Changed(const THexChange &change) {
+  lastChange_ = change;
   if (OnChange)
     OnChange();
   SelectionChanged();

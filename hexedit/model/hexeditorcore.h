@@ -6,7 +6,7 @@
 // Implementation files: hexeditorcore.cpp (document, switches,
 // notifications), hexeditorcore_edit.cpp (edits and change marks),
 // hexeditorcore_selection.cpp (layout state, cells, caret, selection,
-// bookmarks), undostorage.cpp (undo records).
+// bookmarks), hexeditorcore_undo.cpp (recording, undo and redo).
 #pragma once
 
 #include "hexedit/model/changemarks.h"
@@ -19,6 +19,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QIODevice;
 
@@ -52,8 +53,6 @@ struct THexBookmark {
 };
 
 class THexEditorCore {
-  friend class THexUndoStorage;
-
 public:
   static constexpr int BookmarkCount = 10;
 
@@ -99,15 +98,15 @@ public:
   void InsertData(const void *buffer, qint32 size, qint32 position, const QString &description = QString(),
                   bool moveCaret = true);
   void AppendData(const void *buffer, qint32 size, const QString &description = QString(), bool moveCaret = true);
-  void ReplaceSelected(const void *buffer, qint32 size, const QString &description = QString(),
-                       bool moveCaret = true);
+  void ReplaceSelected(const void *buffer, qint32 size, const QString &description = QString(), bool moveCaret = true);
   void DeleteSelected(const QString &description = QString());
   // Returns the length finally written.
   qint32 ReplaceRange(const void *buffer, qint32 position, qint32 oldLength, qint32 newLength,
                       const QString &description = QString(), bool moveCaret = true);
   void EraseAtCaret(bool backspace, const QString &description = QString());
 
-  // --- edits without undo: the building blocks, also used by undo and redo ---
+  // --- edits without undo: the building blocks, also used by undo and redo;
+  // they send no change notice, the edit they serve sends one ---
   void InsertRaw(const void *buffer, qint32 size, qint32 position);
   void AppendRaw(const void *buffer, qint32 size);
   void RemoveRange(qint32 start, qint32 endExclusive, int caretRow, int caretColumn);
@@ -236,15 +235,18 @@ public:
   void RecordMultiUndo(qint32 count, const QString &description = QString());
   [[nodiscard]] bool CanUndo() const noexcept { return !readOnlyView_ && undo_.CanUndoStep(); }
   [[nodiscard]] bool CanRedo() const noexcept { return !readOnlyView_ && undo_.HasRedo(); }
-  void Undo() { undo_.UndoStep(); }
-  bool Redo() { return undo_.RedoStep(); }
+  void Undo();
+  bool Redo();
   void ClearUndo() { undo_.Reset(true); }
   virtual void BeginUndoUpdate() { undo_.Suspend(); }
   virtual qint32 EndUndoUpdate() { return undo_.Resume(); }
   [[nodiscard]] const THexUndoStorage &UndoStorage() const noexcept { return undo_; }
 
   // --- notifications ---
-  virtual void Changed();
+  // Ends every edit, once, naming what it changed; fires OnChange.
+  virtual void Changed(const THexChange &change = THexChange());
+  // The range of the last change notice; what OnChange asks for.
+  [[nodiscard]] const THexChange &LastChange() const noexcept { return lastChange_; }
   virtual void SelectionChanged();
   virtual void BookmarkChanged();
   // Runs the coalesced OnSelectionChanged; called when the posted event arrives.
@@ -263,6 +265,9 @@ public:
   THexNotifyEvent OnSelectionChanged;
   THexNotifyEvent OnBookmarkChanged;
   THexProgressEvent OnProgress;
+  // The effective insert mode changed: the Insert key, or a switch that
+  // allows or forbids insert mode. Lets a status display follow the mode.
+  THexNotifyEvent OnInsertModeChanged;
 
   // Chunk of the stream copy; progress is reported at most once per chunk.
   static constexpr qint32 CopyChunk = 61440;
@@ -287,7 +292,10 @@ private:
   enum class CopyDirection { Load, Save };
   void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
-  void ResetAfterLoad();
+  void ResetAfterLoad(qint32 oldSize);
+  // Writes bytes and repaints them, without a change notice.
+  void WriteRaw(const void *source, qint32 position, qint32 count);
+  void InsertModeChanged();
   // The cell that ends a run of edits: the last byte, or the append
   // position in insert mode, in the given field.
   [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
@@ -298,6 +306,15 @@ private:
   [[nodiscard]] TRange SelectionRangeOfEdit();
   void CheckInsertPosition(qint32 position, qint32 size) const;
   void StoreSelection(qint32 start, qint32 end, qint32 anchor);
+  // Undo: what a step keeps of the editor, and putting it back.
+  void AddUndoStep(int kind, qint32 position, qint32 count, qint32 secondCount, const QString &description);
+  [[nodiscard]] undorecord::THeader CaptureUndoState(int kind, qint32 position, qint32 count, qint32 secondCount);
+  void RestoreUndoCaret(const undorecord::THeader &h);
+  // The state a step or redo record keeps. A redo record's selection is set
+  // as stored (exactSelection); a step's may only place the caret.
+  void RestoreUndoState(const undorecord::THeader &h, const undorecord::TSelection *selection, bool exactSelection);
+  // The redo record of a step about to be undone: the editor as it is now.
+  [[nodiscard]] std::vector<std::uint8_t> RedoRecord(const undorecord::THeader &step);
   void MoveBookmarks(qint32 threshold, qint32 delta, qint32 sizeLimit);
   bool IsOnSecondDigit() const noexcept;
 
@@ -339,6 +356,7 @@ private:
   qint32 selStart_ = -1, selEnd_ = -1, selAnchor_ = -1, selBegin_ = -1;
   std::array<THexBookmark, BookmarkCount> bookmarks_{};
 
+  THexChange lastChange_;
   int selectionChangedCount_ = 0;
   int waitCursorDepth_ = 0;
   bool loadingFromForm_ = false;

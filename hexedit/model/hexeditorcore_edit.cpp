@@ -1,5 +1,5 @@
 // The hex editor core's data-level edits: with undo, the raw building blocks
-// under them, change marks and the recording of undo steps.
+// under them and change marks.
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
@@ -22,45 +22,6 @@ void THexEditorCore::SetByteModified(qint32 position, bool value) {
   marks_.Set(position, value);
 }
 
-// ---------------------------------------------------------------- undo recording
-
-bool THexEditorCore::CanRecordUndo(int kind, qint32 count, qint32 secondCount) {
-  using U = THexUndoStorage;
-  bool allowed = DataSize() > 0 || kind == U::ukInsert || kind == U::ukAppend || kind == U::ukAllSaved;
-  if (kind == U::ukGroup && DataSize() == 0)
-    allowed = count <= undo_.StepCount();
-  if (allowed && SizeFixed()) {
-    switch (kind) {
-    case U::ukRemove:
-    case U::ukInsert:
-    case U::ukAppend:
-    case U::ukInsertNibble:
-    case U::ukDeleteNibble:
-      allowed = false;
-      break;
-    case U::ukReplace:
-      allowed = count == secondCount;
-      break;
-    default:
-      break;
-    }
-  }
-  return allowed;
-}
-
-void THexEditorCore::RecordUndo(int kind, qint32 position, qint32 count, qint32 secondCount,
-                                const QString &description) {
-  if (!CanRecordUndo(kind, count, secondCount))
-    throw EHexEditor(QStringLiteral("Cannot update undo storage"));
-  if (!undo_.IsSuspended())
-    undo_.AddStep(kind, position, count, secondCount, description);
-  dataModified_ = true;
-}
-
-void THexEditorCore::RecordMultiUndo(qint32 count, const QString &description) {
-  RecordUndo(THexUndoStorage::ukGroup, 0, count, 0, description);
-}
-
 // ---------------------------------------------------------------- raw edits
 
 void THexEditorCore::CheckInsertPosition(qint32 position, qint32 size) const {
@@ -76,7 +37,7 @@ void THexEditorCore::InsertRaw(const void *buffer, qint32 size, qint32 position)
   }
   data_.InsertSpace(position, size);
   if (buffer) {
-    WriteData(buffer, position, size);
+    WriteRaw(buffer, position, size);
   } else if (size > 0) {
     // The new bytes are defined even before the caller writes them.
     std::memset(data_.DataPointer(position, size), 0, size_t(size));
@@ -93,7 +54,7 @@ void THexEditorCore::AppendRaw(const void *buffer, qint32 size) {
   }
   data_.InsertSpace(at, size);
   if (buffer)
-    WriteData(buffer, at, size);
+    WriteRaw(buffer, at, size);
   else if (size > 0)
     std::memset(data_.DataPointer(at, size), 0, size_t(size));
   UpdateGridSize();
@@ -146,7 +107,7 @@ void THexEditorCore::InsertData(const void *buffer, qint32 size, qint32 position
     }
   }
   view_->Repaint();
-  Changed();
+  Changed({position, 0, size});
 }
 
 void THexEditorCore::AppendData(const void *buffer, qint32 size, const QString &description, bool moveCaret) {
@@ -160,7 +121,7 @@ void THexEditorCore::AppendData(const void *buffer, qint32 size, const QString &
     MoveCurrentCell(PositionToCell(oldSize, inCharField_));
   SelectRange(oldSize, oldSize + size - 1);
   view_->Repaint();
-  Changed();
+  Changed({oldSize, 0, size});
 }
 
 void THexEditorCore::ReplaceSelected(const void *buffer, qint32 size, const QString &description, bool moveCaret) {
@@ -201,7 +162,7 @@ void THexEditorCore::ReplaceSelected(const void *buffer, qint32 size, const QStr
     SelectRange(last, range.Start);
   }
   view_->Repaint();
-  Changed();
+  Changed({range.Start, range.End - range.Start, size});
 }
 
 void THexEditorCore::DeleteSelected(const QString &description) {
@@ -210,7 +171,7 @@ void THexEditorCore::DeleteSelected(const QString &description) {
   marks_.CutBack(range.Start);
   const THexCell cell = HasSelection() ? PositionToCell(range.Start, inCharField_) : currentCell_;
   RemoveRange(range.Start, range.End, cell.Row, cell.Col);
-  Changed();
+  Changed({range.Start, range.End - range.Start, 0});
 }
 
 qint32 THexEditorCore::ReplaceRange(const void *buffer, qint32 position, qint32 oldLength, qint32 newLength,
@@ -233,12 +194,12 @@ qint32 THexEditorCore::ReplaceRange(const void *buffer, qint32 position, qint32 
   else if (newLength > oldLength)
     InsertRaw(nullptr, newLength - oldLength, position);
   if (newLength > 0)
-    WriteData(buffer, position, newLength);
+    WriteRaw(buffer, position, newLength);
   marks_.CutBack(position);
   if (moveCaret)
     MoveCurrentCell(PositionToCell(position, inCharField_));
   view_->Repaint();
-  Changed();
+  Changed({position, oldLength, newLength});
   return newLength;
 }
 
@@ -256,7 +217,7 @@ void THexEditorCore::EraseAtCaret(bool backspace, const QString &description) {
     // Marks behind a removal would land on other bytes.
     marks_.CutBack(a);
     RemoveRange(a, a + count, currentCell_.Row, currentCell_.Col);
-    Changed();
+    Changed({a, count, 0});
     return;
   }
   qint32 c = a;
@@ -278,5 +239,5 @@ void THexEditorCore::EraseAtCaret(bool backspace, const QString &description) {
     SetCaretPosition(c - count, 0);
   else if (currentCell_.Col + 1 < colCount_)
     MoveCurrentCell(THexCell{currentCell_.Col + 1, currentCell_.Row});
-  Changed();
+  Changed({c - count, count, 0});
 }

@@ -113,6 +113,8 @@ void THexMemoryStream::SetSize(qint64 newSize) {
     throw EHexEditor(OutOfBounds);
   const auto size = static_cast<qint32>(newSize);
   if (size > size_) {
+    // The new bytes are written next (a load, a fill): back them at once.
+    const qint64 newBytesAt = gapStart_ == size_ ? size_ : size_ + gapLength_;
     if (gapStart_ == size_) {
       // The gap is at the end: the new bytes come out of it.
       if (gapLength_ < size - size_) {
@@ -129,6 +131,7 @@ void THexMemoryStream::SetSize(qint64 newSize) {
       if (need > capacity_)
         Reallocate(need + Headroom(need));
     }
+    Populate(data_.get() + newBytesAt, size - size_);
   } else if (size < size_) {
     if (gapStart_ > size) {
       gapStart_ = size;

@@ -21,3 +21,12 @@ struct THexCell {
 using THexProgressEvent =
     std::function<void(THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel)>;
 using THexNotifyEvent = std::function<void()>;
+
+// What one edit changed: Removed bytes at Position gave way to Inserted
+// ones (the same count for an overwrite). -1 for both: anything may have.
+struct THexChange {
+  qint32 Position = 0;
+  qint32 Removed = -1;
+  qint32 Inserted = -1;
+  [[nodiscard]] bool operator==(const THexChange &) const = default;
+};

@@ -1,16 +1,12 @@
 // The hex editor's undo storage: one byte stream of step records, appended
 // at the end. Each record carries its size at both ends, so the newest step
 // is found from the end and the oldest from the start. It keeps a byte
-// budget, can be suspended, groups steps, and keeps one level of redo.
-//
-// Step record (little-endian, no padding):
-//   0 size | 4 flags | 8 caret position | 12 position | 16 count |
-//   20 second count | 24 translation (1 byte) | 25 bytes per unit |
-//   29 data area (n + 1 bytes) | [description, its length] |
-//   [selection start, end, anchor] | size
-// Redo record: the first 29 bytes (size field 30 + n), the data area, ten
-// bookmarks (position, word with the in-character-field flag), selection.
+// budget, can be suspended, groups steps and holds one level of redo. It
+// knows nothing of the editor: the core fills the records and replays them.
+// Record layout: undorecord.h.
 #pragma once
+
+#include "hexedit/model/undorecord.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -18,57 +14,37 @@
 #include <span>
 #include <vector>
 
-class THexEditorCore;
-
 class THexUndoStorage {
 public:
-  // Step kinds, as stored in the records.
-  enum Kind : int {
-    ukChange = 0,
-    ukRemove = 1,
-    ukInsert = 2,
-    ukReplace = 3,
-    ukAppend = 4,
-    ukInsertNibble = 5,
-    ukDeleteNibble = 6,
-    ukConvert = 7,
-    ukCursor = 8,
-    ukGroup = 9,
-    ukAllSaved = 10,
-  };
-  // Flag bits beside the kind bit.
-  enum Flag : std::uint32_t {
-    ufFirstMarked = 0x800,
-    ufSecondMarked = 0x1000,
-    ufModified = 0x2000,
-    ufSecondDigit = 0x4000,
-    ufCharField = 0x8000,
-    ufSelection = 0x10000,
-    ufInsert = 0x20000,
-    ufUnicode = 0x40000,
-    ufBigEndian = 0x80000,
-    ufDescription = 0x100000,
-  };
-  // Size of a record's fixed part: header, one data byte, trailing size.
-  static constexpr qint32 HeaderSize = 29;
-  static constexpr qint32 MinRecordSize = 34;
+  using enum undorecord::Kind;
+  using enum undorecord::Flag;
+  using THeader = undorecord::THeader;
+  using TSelection = undorecord::TSelection;
 
-  explicit THexUndoStorage(THexEditorCore &editor) : editor_(editor) {}
+  THexUndoStorage() = default;
   THexUndoStorage(const THexUndoStorage &) = delete;
   THexUndoStorage &operator=(const THexUndoStorage &) = delete;
 
-  [[nodiscard]] static QString DefaultDescription(int kind);
-  // The kind of a record: the lowest kind bit set, 11 when none is.
-  [[nodiscard]] static int KindOfFlags(std::uint32_t flags) noexcept;
-
-  void AddStep(int kind, qint32 position, qint32 count, qint32 secondCount, const QString &description);
-  [[nodiscard]] bool CanUndoStep() const noexcept { return stepCount_ > 0 && suspended_ == 0 && Size() > 0; }
-  void UndoStep();
-  bool RedoStep();
-  void Reset(bool clearRedo);
-  void ClearRedo();
+  // Appends a zero-filled step record for a data area of DataAreaSize(kept)
+  // bytes, with the description and the selection when given, and returns
+  // the data area for the caller to fill. Before that the redo record goes
+  // and the oldest steps are dropped while the stream is over budget (0 or
+  // less: no limit), so the newest step may exceed the budget on its own.
+  std::span<std::uint8_t> AddStep(const THeader &header, qint64 kept, const QString &description,
+                                  const TSelection *selection, qint32 budget);
   // Gives the newest step a stored selection [position, position + length).
   void AttachSelection(qint32 position, qint32 length);
+  // The newest record whole; empty when the stream holds none that fits.
+  [[nodiscard]] std::span<const std::uint8_t> Newest() const noexcept;
+  // Removes the newest record, keeping a copy as the popped step.
+  void RemoveNewest();
+  // Puts the popped step back unchanged; false when there is none.
+  bool RestorePopped();
+
+  [[nodiscard]] bool CanUndoStep() const noexcept { return stepCount_ > 0 && suspended_ == 0 && Size() > 0; }
+  void Reset(bool clearRedo);
+  void ClearRedo();
+  void SetRedo(std::vector<std::uint8_t> record) { redo_ = std::move(record); }
 
   [[nodiscard]] qint32 StepCount() const noexcept { return stepCount_; }
   [[nodiscard]] const QString &StepDescription() const noexcept { return description_; }
@@ -83,7 +59,7 @@ public:
     return suspended_;
   }
 
-  // The stream and the redo record as bytes (for inspection).
+  // The stream and the redo record as bytes.
   [[nodiscard]] qint64 Size() const noexcept { return qint64(stream_.size()) - head_; }
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept {
     return {stream_.data() + head_, stream_.size() - size_t(head_)};
@@ -91,28 +67,11 @@ public:
   [[nodiscard]] std::span<const std::uint8_t> RedoBytes() const noexcept { return redo_; }
 
 private:
-  struct THeader {
-    std::uint32_t Flags = 0;
-    qint32 Caret = 0, Position = 0, Count = 0, SecondCount = 0;
-    std::uint8_t Translation = 0;
-    qint32 BytesPerUnit = 1;
-    [[nodiscard]] int Kind() const noexcept { return KindOfFlags(Flags); }
-  };
-  // The editor's state as the header stores it.
-  [[nodiscard]] THeader CaptureState(int kind, qint32 position, qint32 count, qint32 secondCount) const;
-  static void PutHeader(std::uint8_t *at, qint32 size, const THeader &h);
-  static THeader GetHeader(const std::uint8_t *at);
-  void RestoreState(const THeader &h, const std::uint8_t *selection);
-  void RestoreCaret(const THeader &h);
   void DropOldest();
-  // Removes the newest record, keeping a copy as the popped step.
-  void RemoveNewest();
-  [[nodiscard]] QString DescriptionOfNewest() const;
   void ResizeStream(qint64 size);
   [[nodiscard]] std::uint8_t *StreamAt(qint64 offset) noexcept { return stream_.data() + head_ + offset; }
   [[nodiscard]] const std::uint8_t *StreamAt(qint64 offset) const noexcept { return stream_.data() + head_ + offset; }
 
-  THexEditorCore &editor_;
   // The records live in stream_[head_, end): dropping the oldest step only
   // advances head_, and the storage is compacted when head_ grows large.
   std::vector<std::uint8_t> stream_;

@@ -154,6 +154,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   virtual void MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick);
   void TopLeftChanged() override;
+  void RowsScrolled(int dy) override;
   void AutoScrollTimer() override;
   bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
   bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;

@@ -258,6 +258,19 @@ bool TCustomHexEditor::DoMouseWheelUp(Qt::KeyboardModifiers modifiers) {
   return true;
 }
 
+void TCustomHexEditor::RowsScrolled(int dy) {
+  // The caret drawn on the moved rows moved with them; where it now lies
+  // outside them it was cut off, and its place is repainted.
+  if (caretRect_.isEmpty())
+    return;
+  caretRect_.translate(0, dy);
+  const int top = RowHeight(0) + RowHeight(1);
+  if (caretRect_.top() < top || caretRect_.bottom() >= viewport()->height()) {
+    viewport()->update(caretRect_);
+    caretRect_ = QRect();
+  }
+}
+
 void TCustomHexEditor::TopLeftChanged() {
   UpdateCaretPosition();
   if (OnTopLeftChanged)

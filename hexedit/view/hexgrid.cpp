@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 // ---------------------------------------------------------------------------
 // THexGridAxis
@@ -217,12 +218,29 @@ void THexGrid::SetTopLeft(int col, int row) {
     UpdateScrollBars();
     return;
   }
+  const int oldLeft = leftCol_, oldTop = topRow_;
   leftCol_ = col;
   topRow_ = row;
   UpdateScrollBars();
-  viewport()->update();
+  if (col == oldLeft)
+    ScrollRows(oldTop);
+  else
+    viewport()->update();
   TopLeftChanged();
 }
+
+void THexGrid::ScrollRows(int oldTop) {
+  const int room = RowRoom();
+  const qint64 dy = topRow_ > oldTop ? -rows_.Span(oldTop, topRow_) : rows_.Span(topRow_, oldTop);
+  if (room <= 0 || dy == 0 || std::abs(dy) >= room || !isVisible()) {
+    viewport()->update();
+    return;
+  }
+  viewport()->scroll(0, int(dy), QRect(0, rows_.FixedExtent(), viewport()->width(), room));
+  RowsScrolled(int(dy));
+}
+
+void THexGrid::RowsScrolled(int /*dy*/) {}
 
 void THexGrid::UpdateScrollBars() {
   if (updatingBars_)

@@ -153,6 +153,9 @@ protected:
   virtual void CurrentCellMoved();
   // The first visible scrolling row or column changed.
   virtual void TopLeftChanged();
+  // The scrolling rows' pixels were moved by dy, before TopLeftChanged:
+  // whatever the descendant drew over them moved along.
+  virtual void RowsScrolled(int dy);
   // Timer tick of the mouse selection; the default steps toward the cursor.
   virtual void AutoScrollTimer();
   // Wheel without a handler of its own: the default moves the current row.
@@ -185,6 +188,9 @@ private:
   // After a change of counts, sizes or the viewport.
   void SizeChanged();
   void UpdateScrollBars();
+  // Shows the new top row by moving the pixels of the scrolling rows and
+  // repainting only what that uncovers, as far as the move allows.
+  void ScrollRows(int oldTop);
 
   THexGridAxis cols_, rows_;
   THexCell current_{0, 0};

@@ -208,6 +208,23 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(AttributesPage, CheckBoxKeepsFlagsEditedInTheRecordEditor) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
+  const qint64 record = RecordOf(built, 2); // flags 0x1232 as decoded
+  window.SmartList->setCurrentItem(Row(1));
+  window.heAtt->SetByteAt(1, 0x0C);
+  window.heAtt->SetByteAt(2, 0x45);
+  ASSERT_EQ(FlagsAt(window.Document().Image(), record), 0x450C);
+  Row(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), record), 0x458C);
+  EXPECT_EQ(Row(1)->text(7), QStringLiteral("458C"));
+  Row(1)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(FlagsAt(window.Document().Image(), record), 0x450C);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
   TModuleOptions options;
   options.Attributes = GappedAttributes();
@@ -259,8 +276,6 @@ TEST_F(AttributesPage, CancelledSaveChangesNothing) {
 
 TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (!clipboard)
-    GTEST_SKIP() << "no clipboard on this platform";
   TModuleOptions options;
   options.Attributes = GappedAttributes();
   Open(options);

@@ -1,6 +1,7 @@
 // The batch modes, run as the built program with no usable display.
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
+#include "fixedmodule.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -40,12 +42,6 @@ std::vector<TAttribute> MixedAttributes() {
 
 class CommandLine : public ::testing::Test {
 protected:
-  void SetUp() override {
-    exe = qEnvironmentVariable("TARVEL_EXE");
-    if (exe.isEmpty())
-      GTEST_SKIP() << "TARVEL_EXE is not set: run through ctest";
-  }
-
   TRun Run(const QStringList &args) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -87,15 +83,25 @@ protected:
     return QGuiApplication::clipboard()->text();
   }
 
-  QString exe;
+  const QString exe = QStringLiteral(TARVEL_EXE);
   QTemporaryDir dir;
 };
 
 } // namespace
 
+TEST_F(CommandLine, ExportOfTheFixedModuleInBothModes) {
+  for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
+    const QString path = Write("fixed.mod", image);
+    const TRun hex = Run({QStringLiteral("--export-attributes"), path});
+    EXPECT_EQ(hex.Code, 0) << hex.Err.toStdString();
+    EXPECT_EQ(hex.Out, QByteArray(fixedmodule::HexExport));
+    const TRun dec = Run({QStringLiteral("--export-attributes"), QStringLiteral("--decimal"), path});
+    EXPECT_EQ(dec.Code, 0) << dec.Err.toStdString();
+    EXPECT_EQ(dec.Out, QByteArray(fixedmodule::DecimalExport));
+  }
+}
+
 TEST_F(CommandLine, ExportGivesTheWindowsCopyTextInBothModes) {
-  if (!QGuiApplication::clipboard())
-    GTEST_SKIP() << "no clipboard on this platform";
   for (bool royl : {true, false}) {
     TModuleOptions options;
     options.Royl = royl;
@@ -196,6 +202,17 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
     EXPECT_EQ(run.Code, c.code) << c.name;
     EXPECT_EQ(run.Out, QByteArray(c.line)) << c.name;
   }
+  // The fixed module as it is, and with its checksum one off.
+  for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
+    const bool royl = image.startsWith("ROYL");
+    const QByteArray right = royl ? "ROYL VESK2 checksum ok\n" : "older VESK2 checksum ok\n";
+    EXPECT_EQ(Run({QStringLiteral("--check"), Write("fixed.mod", image)}).Out, right);
+    QByteArray wrong = image;
+    wrong[royl ? 12 : 3] = char(wrong[royl ? 12 : 3] + 1);
+    const TRun bad = Run({QStringLiteral("--check"), Write("fixed.mod", wrong)});
+    EXPECT_EQ(bad.Code, 1);
+    EXPECT_EQ(bad.Out, QByteArray(right).replace("ok", "wrong"));
+  }
   const TRun unreadable = Run({QStringLiteral("--check"), Write("junk.mod", QByteArray("abc"))});
   EXPECT_EQ(unreadable.Code, 1);
   EXPECT_TRUE(unreadable.Out.isEmpty());
@@ -244,16 +261,29 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
     const QString out = dir.filePath(QStringLiteral("out.mod"));
     const TRun run = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("-o"), out});
     EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-    const QByteArray fixed = testutil::ReadFile(out);
-    EXPECT_TRUE(module::ChecksumIsRight(fixed));
-    QByteArray expected = image;
-    module::UpdateChecksum(expected, true);
-    EXPECT_EQ(fixed, expected);
+    // The builder sums the file on its own.
+    options.FixChecksum = true;
+    const QByteArray expected = Build(options).Image;
+    ASSERT_NE(expected, image);
+    EXPECT_EQ(testutil::ReadFile(out), expected);
     EXPECT_EQ(testutil::ReadFile(in), image); // the input is left alone
 
     const TRun inPlace = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("--output"), in});
     EXPECT_EQ(inPlace.Code, 0) << inPlace.Err.toStdString();
     EXPECT_EQ(testutil::ReadFile(in), expected);
+  }
+
+  // The fixed module with a wrong field comes back byte for byte.
+  for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
+    QByteArray wrong = image;
+    if (image.startsWith("ROYL"))
+      wrong.replace(12, 4, "\xEE\xEE\xEE\xEE");
+    else
+      wrong[3] = '\xEE';
+    const QString out = dir.filePath(QStringLiteral("fixed-out.mod"));
+    const TRun run = Run({QStringLiteral("--fix-checksum"), Write("fixed.mod", wrong), QStringLiteral("-o"), out});
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_EQ(testutil::ReadFile(out).toHex(), image.toHex());
   }
 
   // A file the window could not open is not written.
@@ -295,4 +325,174 @@ TEST_F(CommandLine, HelpAndWrongUsage) {
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_FALSE(run.Err.isEmpty());
   }
+}
+
+namespace {
+
+// The realistic table with the attribute of one ID changed by edit.
+template <typename Edit>
+QByteArray ModuleWith(std::uint8_t id, Edit edit) {
+  TModuleOptions options;
+  for (TAttribute &a : options.Attributes)
+    if (a.Id == id)
+      edit(a);
+  return Build(options).Image;
+}
+
+} // namespace
+
+TEST_F(CommandLine, DiffListsWhatChangedAndExitsWithTheAnswer) {
+  const QString a = Write("a.mod", Build(TModuleOptions{}).Image);
+  TModuleOptions withoutLast;
+  withoutLast.Attributes.pop_back(); // F0
+  TModuleOptions longer;
+  longer.TrailingBytes = 5;
+  const QByteArray equalTail = "0 bytes differ outside the attribute records\n";
+  struct Case {
+    const char *name;
+    QByteArray b;
+    bool decimal;
+    QByteArray lines; // the difference lines, then the count of other bytes
+    int code;
+  } cases[] = {
+      {"equal", Build(TModuleOptions{}).Image, false, equalTail, 0},
+      {"raw", ModuleWith(0x05, [](TAttribute &x) { x.Raw = 40; }), false,
+       "  5 Reallocated Sectors Count                raw       00000000000025 -> 00000000000028\n" + equalTail, 1},
+      {"raw decimal", ModuleWith(0x05, [](TAttribute &x) { x.Raw = 40; }), true,
+       "  5 Reallocated Sectors Count                raw       37 -> 40\n" + equalTail, 1},
+      {"hidden", ModuleWith(0xF0, [](TAttribute &x) { x.Flags = 0x0032; }), false,
+       " F0 Head Flying Hours/Write Head (Hitachi)   hidden    hidden -> shown\n" + equalTail, 1},
+      {"flags decimal", ModuleWith(0x04, [](TAttribute &x) { x.Flags = 0x0033; }), true,
+       "  4 Number of Spin-Up Times / Start/Stop Count flags     Pf C  S -> L  Pf C  S\n" + equalTail, 1},
+      // The threshold table's copy of the removed ID is the one other byte.
+      {"removed", Build(withoutLast).Image, true,
+       "240 Head Flying Hours/Write Head (Hitachi)   removed\n1 byte differs outside the attribute records\n", 1},
+      {"longer", Build(longer).Image, false, "5 bytes differ outside the attribute records\n", 0},
+  };
+  for (const Case &c : cases) {
+    const QString b = Write("b.mod", c.b);
+    QStringList args{QStringLiteral("--diff"), a, b};
+    if (c.decimal)
+      args.insert(1, QStringLiteral("--decimal"));
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, c.code) << c.name << ": " << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << c.name;
+    EXPECT_EQ(run.Out, c.lines + (a + QStringLiteral(": Checksum OK\n") + b + QStringLiteral(": Checksum OK\n")).toUtf8())
+        << c.name;
+  }
+}
+
+TEST_F(CommandLine, DiffAsJsonAndItsErrors) {
+  const QString a = Write("a.mod", Build(TModuleOptions{}).Image);
+  const QString b = Write("b.mod", ModuleWith(0x01, [](TAttribute &x) { x.Value = 90; }));
+  const TRun json = Run({QStringLiteral("--diff"), QStringLiteral("--json"), QStringLiteral("--decimal"), a, b});
+  EXPECT_EQ(json.Code, 1) << json.Err.toStdString();
+  const QJsonObject doc = QJsonDocument::fromJson(json.Out).object();
+  const QJsonArray list = doc.value(QStringLiteral("differences")).toArray();
+  ASSERT_EQ(list.size(), 1) << json.Out.toStdString();
+  EXPECT_EQ(list[0].toObject().value(QStringLiteral("field")).toString(), QStringLiteral("value"));
+  EXPECT_EQ(list[0].toObject().value(QStringLiteral("a")).toString(), QStringLiteral("200"));
+  EXPECT_EQ(list[0].toObject().value(QStringLiteral("b")).toString(), QStringLiteral("90"));
+  EXPECT_EQ(doc.value(QStringLiteral("b")).toObject().value(QStringLiteral("file")).toString(), b);
+
+  // An unreadable module is a status 2 with the file named; nothing on
+  // standard output.
+  const QString junk = Write("junk.mod", QByteArray("ROYL"));
+  const QString missing = dir.filePath(QStringLiteral("missing.mod"));
+  for (const QStringList &files : {QStringList{a, junk}, QStringList{junk, a}, QStringList{a, missing}}) {
+    const TRun run = Run(QStringList{QStringLiteral("--diff")} + files);
+    EXPECT_EQ(run.Code, 2) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.Out.isEmpty());
+    const QString bad = files[0] == a ? files[1] : files[0];
+    EXPECT_TRUE(run.Err.contains(bad.toUtf8())) << run.Err.toStdString();
+  }
+  const QStringList wrong[] = {
+      {QStringLiteral("--diff"), a},
+      {QStringLiteral("--diff"), a, b, b},
+      {QStringLiteral("--diff"), a, b, QStringLiteral("-o"), b},
+      {QStringLiteral("--diff"), QStringLiteral("--check"), a, b},
+  };
+  for (const QStringList &args : wrong) {
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, 2) << args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_FALSE(run.Err.isEmpty());
+  }
+}
+
+TEST_F(CommandLine, ReportAsPdfAndHtml) {
+  // A full table of 42 entries still fits one page; a failing, a hidden
+  // attribute and a wrong checksum are told.
+  TModuleOptions options;
+  options.TableEntries = 42;
+  options.Attributes.clear();
+  for (int i = 0; i < 41; ++i)
+    options.Attributes.push_back({std::uint8_t(0x60 + i), 0x0032, 100, 100, std::uint64_t(i), 0, 0});
+  options.Attributes.push_back({0xBE, 0x00A2, 40, 38, 40, 7, 45}); // failing and hidden
+  options.FixChecksum = false;
+  options.TrailingBytes = 5;
+  const QByteArray image = Build(options).Image;
+  const QString file = Write("21.mod", image);
+  // Left unfixed, the field holds 0 and a save would store the negated word
+  // sum of the rest.
+  std::uint32_t sum = 0;
+  for (qsizetype i = 0; i + 4 <= image.size(); i += 4)
+    sum += qFromLittleEndian<quint32>(image.constData() + i);
+  ASSERT_NE(sum, 0u);
+  const QString checksum = QStringLiteral("Checksum wrong: stored 00000000, computed %1")
+                               .arg(QStringLiteral("%1").arg(0u - sum, 8, 16, QLatin1Char('0')).toUpper());
+
+  const QString before = QDate::currentDate().toString(Qt::ISODate);
+  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+  const TRun run = Run({QStringLiteral("--report"), file, QStringLiteral("-o"), pdf});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QString after = QDate::currentDate().toString(Qt::ISODate);
+  const std::optional<testutil::TPdf> read = testutil::ReadPdf(pdf);
+  ASSERT_TRUE(read) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
+  EXPECT_EQ(read->Pages, 1);
+  const QString &text = read->Text;
+  for (const QString &expected : {QStringLiteral("21.mod"), QStringLiteral("ROYL"), QStringLiteral("VESK2: Section Ver:500"),
+                                  checksum, QStringLiteral("Average MRR (Maxtor)"), QStringLiteral("00000000000028"),
+                                  QStringLiteral("AirFlow Temperature"), QStringLiteral("42 attributes, 1 failing"),
+                                  QStringLiteral("1 hidden")})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains(before) || text.contains(after)) << text.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*BE AirFlow Temperature[^\\n]* 2D [^\\n]*failing"))
+                  .match(text)
+                  .hasMatch())
+      << text.toStdString();
+  // Every row: the ID of each of the 42 attributes starts a line.
+  for (int i = 0; i < 41; ++i) {
+    const QString id = QString::number(0x60 + i, 16).toUpper();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(id)))) << i;
+  }
+
+  const QString html = dir.filePath(QStringLiteral("report.html"));
+  const TRun htmlRun = Run({QStringLiteral("--report"), QStringLiteral("--decimal"), file, QStringLiteral("-o"), html});
+  ASSERT_EQ(htmlRun.Code, 0) << htmlRun.Err.toStdString();
+  const QString page = QString::fromUtf8(testutil::ReadFile(html));
+  for (const QString &expected : {checksum, QStringLiteral("Average MRR (Maxtor)"), QString::fromUtf8("40°C"),
+                                  QStringLiteral("failing, hidden"), QStringLiteral("Pf S H")})
+    EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
+  for (const char *external : {"src=", "href=", "url(", "<link", "<script"})
+    EXPECT_FALSE(page.contains(QLatin1String(external))) << external;
+}
+
+TEST_F(CommandLine, ReportErrors) {
+  const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
+  for (const char *out : {"report.txt", "report"}) {
+    const TRun run = Run({QStringLiteral("--report"), file, QStringLiteral("-o"), dir.filePath(QLatin1String(out))});
+    EXPECT_EQ(run.Code, 2) << out;
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QLatin1String(out))));
+  }
+  EXPECT_EQ(Run({QStringLiteral("--report"), file}).Code, 2);
+  EXPECT_EQ(Run({QStringLiteral("--report"), QStringLiteral("--json"), file, QStringLiteral("-o"),
+                 dir.filePath(QStringLiteral("r.pdf"))})
+                .Code,
+            2);
+  const QString pdf = dir.filePath(QStringLiteral("never.pdf"));
+  const TRun unreadable = Run({QStringLiteral("--report"), Write("junk.mod", QByteArray("abc")), QStringLiteral("-o"), pdf});
+  EXPECT_EQ(unreadable.Code, 1);
+  EXPECT_TRUE(unreadable.Err.contains("Stream read error")) << unreadable.Err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
 }

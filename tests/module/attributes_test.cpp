@@ -128,9 +128,9 @@ TEST(AttributeTexts, CellsOfBothModes) {
   const TAttributeCells hex = AttributeCells(e, TDisplayMode::Hex);
   const TAttributeCells dec = AttributeCells(e, TDisplayMode::Decimal);
   const TAttributeCells wantHex = {Q(" C2"), Q("HDA Temperature °C (Cur/Max/Min)"), Q("6F"), Q("09"), Q("00"),
-                                   Q("0000370014002D"), HealthText(0x6F, 0, 9), Q("0022")};
+                                   Q("0000370014002D"), Q("******"), Q("0022")};
   const TAttributeCells wantDec = {Q("194"), Q("HDA Temperature °C (Cur/Max/Min)"), Q("111"), Q("9"), Q("0"),
-                                   Q("55/20/45°C"), HealthText(0x6F, 0, 9), Q("Pf S  ")};
+                                   Q("55/20/45°C"), Q("******"), Q("Pf S  ")};
   EXPECT_EQ(hex, wantHex);
   EXPECT_EQ(dec, wantDec);
 
@@ -389,7 +389,7 @@ TEST(AttributeExport, JsonRowsCarryTheWholeNumbers) {
   const QJsonObject raw = a.value(QStringLiteral("raw")).toObject();
   EXPECT_EQ(raw.value(QStringLiteral("value")).toInteger(), 0x00370014002Dll);
   EXPECT_EQ(raw.value(QStringLiteral("string")).toString(), Q("55/20/45°C"));
-  EXPECT_EQ(a.value(QStringLiteral("health")).toString(), HealthText(111, 0, 97));
+  EXPECT_EQ(a.value(QStringLiteral("health")).toString(), Q("******")); // p = 11100 div 200 = 55
 
   const QJsonObject b = rows[1].toObject();
   EXPECT_FALSE(b.value(QStringLiteral("flags")).toObject().value(QStringLiteral("hidden")).toBool());

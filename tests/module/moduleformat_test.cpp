@@ -239,3 +239,59 @@ TEST(Checksum, ImagesTooShortForTheFieldRaiseAndStayUnchanged) {
     EXPECT_EQ(image, before);
   }
 }
+
+// Hand-made images: the stored field against the value worked out here.
+TEST(Checksum, StateNamesStoredAndComputedValues) {
+  // ROYL words 4C594F52, 00010000, 00000002 sum to 4C5A4F54 without the
+  // field; the field that makes the whole sum 0 is B3A5B0AC. Trailing bytes
+  // after the last whole word do not count.
+  QByteArray royl(16, '\0');
+  qToLittleEndian<quint32>(RoylSignature, royl.data());
+  qToLittleEndian<quint32>(0x00010000, royl.data() + 4);
+  qToLittleEndian<quint32>(0x00000002, royl.data() + 8);
+  qToLittleEndian<quint32>(0x12345678, royl.data() + 12);
+  royl.append("\x01\x02\x03", 3);
+  TChecksumState state = ChecksumState(royl);
+  EXPECT_EQ(state.Generation, TGeneration::Royl);
+  EXPECT_EQ(state.Stored, 0x12345678u);
+  EXPECT_EQ(state.Computed, 0xB3A5B0ACu);
+  EXPECT_FALSE(state.Right());
+  EXPECT_EQ(ChecksumText(state), QStringLiteral("Checksum wrong: stored 12345678, computed B3A5B0AC"));
+  qToLittleEndian<quint32>(0xB3A5B0AC, royl.data() + 12);
+  state = ChecksumState(royl);
+  EXPECT_TRUE(state.Right());
+  EXPECT_EQ(ChecksumText(state), QStringLiteral("Checksum OK"));
+
+  // Older bytes 15 00 07 [field] 10 F0: 15+07+10+F0 = 11C, so the field
+  // must be E4 (two digits).
+  QByteArray older("\x15\x00\x07\x42\x10\xF0", 6);
+  state = ChecksumState(older);
+  EXPECT_EQ(state.Generation, TGeneration::Older);
+  EXPECT_EQ(ChecksumText(state), QStringLiteral("Checksum wrong: stored 42, computed E4"));
+  older[3] = char(0xE4);
+  EXPECT_EQ(ChecksumText(ChecksumState(older)), QStringLiteral("Checksum OK"));
+  older[3] = char(0x05);
+  EXPECT_EQ(ChecksumText(ChecksumState(older)), QStringLiteral("Checksum wrong: stored 05, computed E4"));
+}
+
+TEST(Checksum, StateAgreesWithTheSumOnGeneratedModulesAndShortImagesRaise) {
+  for (bool royl : {true, false}) {
+    TModuleOptions options;
+    options.Royl = royl;
+    QByteArray image = Build(options).Image;
+    EXPECT_TRUE(ChecksumState(image).Right()) << royl;
+    // One more in the low byte of a word (one that does not carry) adds 1
+    // to either sum.
+    qsizetype at = 16;
+    while (std::uint8_t(image[at]) == 0xFF)
+      at += 4;
+    image[at] = char(image[at] + 1);
+    const TChecksumState state = ChecksumState(image);
+    EXPECT_FALSE(state.Right()) << royl;
+    EXPECT_EQ(state.Computed, royl ? state.Stored - 1 : std::uint8_t(state.Stored - 1)) << royl;
+  }
+  QByteArray shortRoyl(10, '\0');
+  qToLittleEndian<quint32>(RoylSignature, shortRoyl.data());
+  for (const QByteArray &image : {QByteArray(), QByteArray("abc"), shortRoyl})
+    EXPECT_THROW((void)ChecksumState(image), EReadError) << image.size();
+}

@@ -52,6 +52,33 @@ TEST(OffsetFormat, TextsOfFormats) {
   }
 }
 
+TEST(OffsetFormat, BareMarksTakeTheRulerUnitAndOneDigit) {
+  // Under a ruler unit of 2, so that following it shows in the text.
+  const struct {
+    const char *format;
+    qint64 position;
+    const char *expected;
+  } cases[] = {
+      {"%10:|", 0x10, "8"},   // no run before "%": the ruler unit
+      {"10:|", 0x10, "8"},    // no "%" at all: the same
+      {"1%10:|", 0x10, "10"}, // an explicit unit is fixed
+      {"!10:|", 0, "0"},      // no run before "!": one digit, not none
+      {"!10:|", 0x1E, "F"},   // and more where the number needs them
+      {"%!2:|", 6, "11"},     // both bare
+      {"0!10:|", 0, ""},      // zero digits only when written
+  };
+  for (const auto &c : cases) {
+    THexOffsetFormat format;
+    format.Parse(QString::fromLatin1(c.format), Sources{16, 2, 2});
+    EXPECT_EQ(format.GetOffsetText(c.position, false), QString::fromLatin1(c.expected)) << c.format;
+  }
+  THexOffsetFormat bare;
+  bare.Parse(QStringLiteral("%10:|"), Sources{16, 2, 2});
+  EXPECT_TRUE(bare.UnitFollowsRulerUnit());
+  bare.RulerUnitChanged(4);
+  EXPECT_EQ(bare.GetOffsetText(0x10, false), QStringLiteral("4"));
+}
+
 TEST(OffsetFormat, ParsedValuesOfTheDefault) {
   THexOffsetFormat format;
   EXPECT_EQ(format.Format(), QStringLiteral("-!10:0x|"));

@@ -343,3 +343,20 @@ TEST_F(Undo, BookmarksFollowTheirBytes) {
   EXPECT_EQ(core.Bookmark(2).Position, 30);
   EXPECT_TRUE(core.Bookmark(1).InCharField);
 }
+
+TEST_F(Undo, BookmarksAroundARemovedRangeComeBackToTheirBytes) {
+  // Bytes 10..13 removed: 9 lies before them, 14 right behind, 20 further on.
+  core.SetBookmark(0, 9, false);
+  core.SetBookmark(1, 14, false);
+  core.SetBookmark(2, 20, true);
+  Select(core, 10, 13);
+  core.DeleteSelected();
+  EXPECT_EQ(core.Bookmark(0).Position, 9);
+  EXPECT_EQ(core.Bookmark(1).Position, 10); // now on the byte that was at 14
+  EXPECT_EQ(core.Bookmark(2).Position, 16);
+  core.Undo();
+  EXPECT_EQ(core.Bookmark(0).Position, 9);
+  EXPECT_EQ(core.Bookmark(1).Position, 14);
+  EXPECT_EQ(core.Bookmark(2).Position, 20);
+  EXPECT_EQ(core.ByteAt(14), 14); // Seq(32): the byte it marks is the same one
+}

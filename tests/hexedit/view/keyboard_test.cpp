@@ -276,6 +276,34 @@ TEST_F(InputTest, TypingCharacters) {
   }
 }
 
+TEST_F(InputTest, InsertModeTypingReplacesTheSelection) {
+  const struct {
+    const char *Name;
+    bool CharField;
+    QChar Typed;
+    QByteArray Expected;
+  } cases[] = {
+      {"hex digit", false, u'5', Hex("0050334455")},
+      {"character", true, u'A', Hex("0041334455")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ed->SetInsertMode(false);
+    Load(Hex("001122334455"));
+    ed->SetInsertMode(true);
+    Put({1, c.CharField ? P::Char : P::First});
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier); // bytes 1 and 2
+    ASSERT_EQ(Selection(), std::make_pair(1, 2));
+    Type(c.Typed);
+    EXPECT_EQ(Bytes().toHex(), c.Expected.toHex());
+    EXPECT_FALSE(ed->HasSelection());
+    EXPECT_EQ(ed->UndoStorage().StepCount(), 1);
+    ed->Undo();
+    EXPECT_EQ(Bytes().toHex(), Hex("001122334455").toHex());
+  }
+}
+
 TEST_F(InputTest, UnicodeOverwriteMarksOnlyTheBytesThatDiffer) {
   Load(Hex("4100AAAA"));
   ed->SetUnicodeChars(true);

@@ -1,0 +1,42 @@
+// Writing module reports.
+#include "app/reportwriter.h"
+
+#include "app/module/atomicfile.h"
+#include "app/module/report.h"
+#include "hexedit/model/exceptions.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace report {
+
+void WriteReport(const QString &html, const QString &path) {
+  const std::optional<module::TReportFormat> format = module::ReportFormatOf(path);
+  if (!format)
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". A report is written as .html or .pdf.").arg(path));
+  QTextDocument document;
+  document.setHtml(html);
+  if (*format == module::TReportFormat::Html) {
+    atomicfile::WriteAll(path, document.toHtml().toUtf8());
+    return;
+  }
+  // Laid out in memory first, so that the file is replaced only by a whole
+  // document.
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setResolution(96);
+    writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+    writer.setCreator(QStringLiteral("Tarvel"));
+    document.print(&writer);
+  }
+  atomicfile::WriteAll(path, pdf);
+}
+
+} // namespace report

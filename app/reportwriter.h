@@ -1,0 +1,15 @@
+// Lays out a module report with Qt's text document and writes it as a
+// self-contained HTML file or a one-page PDF. Needs a GUI application (for
+// the fonts) but no window and no display.
+#pragma once
+
+#include <QString>
+
+namespace report {
+
+// The format follows the suffix of path (module::ReportFormatOf); any other
+// suffix raises. File errors raise EFCreateError or EWriteError, and the
+// file in place is then left as it was.
+void WriteReport(const QString &html, const QString &path);
+
+} // namespace report

@@ -1,0 +1,350 @@
+// The hex editor core's undo: recording steps, undoing and redoing them, and
+// the one place that captures and restores the editor state a step keeps.
+#include "hexedit/model/exceptions.h"
+#include "hexedit/model/hexeditorcore.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace undorecord;
+
+namespace {
+constexpr qint64 BookmarksSize = qint64(BookmarkSize) * THexEditorCore::BookmarkCount;
+} // namespace
+
+// ---------------------------------------------------------------- recording
+
+bool THexEditorCore::CanRecordUndo(int kind, qint32 count, qint32 secondCount) {
+  bool allowed = DataSize() > 0 || kind == ukInsert || kind == ukAppend || kind == ukAllSaved;
+  if (kind == ukGroup && DataSize() == 0)
+    allowed = count <= undo_.StepCount();
+  if (allowed && SizeFixed()) {
+    switch (kind) {
+    case ukRemove:
+    case ukInsert:
+    case ukAppend:
+    case ukInsertNibble:
+    case ukDeleteNibble:
+      allowed = false;
+      break;
+    case ukReplace:
+      allowed = count == secondCount;
+      break;
+    default:
+      break;
+    }
+  }
+  return allowed;
+}
+
+void THexEditorCore::RecordUndo(int kind, qint32 position, qint32 count, qint32 secondCount,
+                                const QString &description) {
+  if (!CanRecordUndo(kind, count, secondCount))
+    throw EHexEditor(QStringLiteral("Cannot update undo storage"));
+  if (!undo_.IsSuspended())
+    AddUndoStep(kind, position, count, secondCount, description);
+  dataModified_ = true;
+}
+
+void THexEditorCore::RecordMultiUndo(qint32 count, const QString &description) {
+  RecordUndo(ukGroup, 0, count, 0, description);
+}
+
+THeader THexEditorCore::CaptureUndoState(int kind, qint32 position, qint32 count, qint32 secondCount) {
+  THeader h;
+  h.Flags = 1u << kind;
+  h.Caret = CellToPosition(currentCell_.Col, currentCell_.Row);
+  if (inCharField_)
+    h.Flags |= ufCharField;
+  else if (IsOnSecondDigit())
+    h.Flags |= ufSecondDigit;
+  if (insertFlag_)
+    h.Flags |= ufInsert;
+  if (unicodeChars_)
+    h.Flags |= ufUnicode;
+  if (unicodeBigEndian_)
+    h.Flags |= ufBigEndian;
+  if (dataModified_)
+    h.Flags |= ufModified;
+  h.Position = position;
+  h.Count = count;
+  h.SecondCount = secondCount;
+  h.Translation = std::uint8_t(translation_);
+  h.BytesPerUnit = bytesPerUnit_;
+  if (kind == ukChange) {
+    if (IsByteModified(position))
+      h.Flags |= ufFirstMarked;
+    if (count == 2 && IsByteModified(position + 1))
+      h.Flags |= ufSecondMarked;
+  }
+  return h;
+}
+
+void THexEditorCore::AddUndoStep(int kind, qint32 position, qint32 count, qint32 secondCount,
+                                 const QString &description) {
+  // The bytes a step keeps must exist; checked before anything changes.
+  qint32 kept = 0;
+  if (kind == ukChange || kind == ukRemove) {
+    kept = count;
+    data_.CheckRange(position, kept);
+  } else if (kind == ukReplace) {
+    kept = secondCount;
+    data_.CheckRange(position, kept);
+  }
+  const QByteArray text = description.toUtf8();
+  const THeader h = CaptureUndoState(kind, position, count, secondCount);
+  const TSelection selection{selStart_, selEnd_, selAnchor_};
+  // A group keeps its text behind a length byte.
+  const std::span<std::uint8_t> data = undo_.AddStep(h, kind == ukGroup ? text.size() + 1 : kept, description,
+                                                     HasSelection() ? &selection : nullptr, maxUndo_);
+  if (kept > 0)
+    data_.Read(data.data(), position, kept);
+  if (kind == ukGroup) {
+    const auto length = std::min<qsizetype>(text.size(), GroupTextMax);
+    data[0] = std::uint8_t(length);
+    std::memcpy(data.data() + 1, text.constData(), size_t(length));
+  }
+  // Bookmarks are checked against the size the edit leaves behind.
+  const qint32 size = DataSize();
+  switch (kind) {
+  case ukRemove:
+    MoveBookmarks(position + count, -count, size - count);
+    break;
+  case ukInsert:
+    MoveBookmarks(position, count, size + count);
+    break;
+  case ukReplace:
+    // Bookmarks behind the old range follow their bytes.
+    MoveBookmarks(position + secondCount, count - secondCount, size + count - secondCount);
+    break;
+  default:
+    break;
+  }
+}
+
+// ---------------------------------------------------------------- state
+
+void THexEditorCore::RestoreUndoCaret(const THeader &h) {
+  const bool inChar = (h.Flags & ufCharField) != 0;
+  const qint32 last = InsertMode() ? DataSize() : DataSize() - 1;
+  const qint32 position = std::clamp(h.Caret, 0, std::max(last, 0));
+  THexCell cell = PositionToCell(position, inChar);
+  if ((h.Flags & ufSecondDigit) && !inChar && DataSize() > 0)
+    ++cell.Col;
+  inCharField_ = inChar;
+  MoveCurrentCell(cell);
+}
+
+void THexEditorCore::RestoreUndoState(const THeader &h, const TSelection *selection, bool exactSelection) {
+  dataModified_ = (h.Flags & ufModified) != 0;
+  // Insert mode first, so that the caret may go back to the append position.
+  ApplyInsertMode((h.Flags & ufInsert) != 0);
+  RestoreUndoCaret(h);
+  if (exactSelection) {
+    StoreSelection(selection->Start, selection->End, selection->Anchor);
+  } else if (selection) {
+    // A step's selection ending at -1 only says where the caret goes.
+    if (selection->End == -1) {
+      if (selection->Start >= 0)
+        SetCaretPosition(selection->Start, 0);
+    } else {
+      StoreSelection(selection->Start, selection->End, selection->Anchor);
+    }
+  }
+  // A layout value that is not possible any more (for example unicode mode
+  // over data of odd size) is left as it stands rather than failing midway.
+  try {
+    SetUnicodeChars((h.Flags & ufUnicode) != 0);
+  } catch (const EHexEditor &) {
+  }
+  SetUnicodeBigEndian((h.Flags & ufBigEndian) != 0);
+  if (h.Translation <= std::uint8_t(THexTranslationKind::tkCustom)) {
+    const auto kind = THexTranslationKind(h.Translation);
+    if (unicodeChars_)
+      translation_ = kind;
+    else
+      SetTranslation(kind);
+  }
+  try {
+    SetBytesPerUnit(h.BytesPerUnit);
+  } catch (const EHexEditor &) {
+  }
+}
+
+// ---------------------------------------------------------------- undo
+
+void THexEditorCore::Undo() {
+  if (!undo_.CanUndoStep()) {
+    undo_.Reset(false);
+    return;
+  }
+  if (undo_.Size() < HeaderWithDataByte) {
+    undo_.Reset(true);
+    return;
+  }
+  // Work on a copy: the stream changes while the step is applied.
+  const std::span<const std::uint8_t> newest = undo_.Newest();
+  if (newest.empty()) {
+    undo_.Reset(true);
+    return;
+  }
+  const std::vector<std::uint8_t> record(newest.begin(), newest.end());
+  const TStep step = ParseStep(record);
+  const THeader &h = step.Header;
+  const int kind = h.Kind();
+  TSelection stored;
+  if (step.Selection)
+    stored = GetSelection(step.Selection);
+  const TSelection *selection = step.Selection ? &stored : nullptr;
+
+  if (kind == ukGroup) {
+    undo_.RemoveNewest();
+    for (qint32 i = 0; i < h.Count; ++i)
+      Undo();
+    undo_.ClearRedo();
+    return;
+  }
+  if (kind > ukAppend) {
+    // Reserved kinds are never recorded; one found is dropped.
+    undo_.RemoveNewest();
+    undo_.ClearRedo();
+    return;
+  }
+
+  undo_.ClearRedo();
+  undo_.SetRedo(RedoRecord(h));
+  const auto restore = [&](const THexChange &change) {
+    RestoreUndoState(h, selection, false);
+    view_->Repaint();
+    Changed(change);
+  };
+
+  const qint32 pos = h.Position;
+  switch (kind) {
+  case ukChange:
+    WriteRaw(step.Data, pos, h.Count);
+    SetByteModified(pos, (h.Flags & ufFirstMarked) != 0);
+    if (h.Count == 2)
+      SetByteModified(pos + 1, (h.Flags & ufSecondMarked) != 0);
+    restore({pos, h.Count, h.Count});
+    break;
+  case ukRemove:
+    InsertRaw(step.Data, h.Count, pos);
+    restore({pos, 0, h.Count});
+    MoveBookmarks(pos, h.Count, DataSize());
+    marks_.CutBack(pos);
+    break;
+  case ukInsert:
+    RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
+    restore({pos, h.Count, 0});
+    MoveBookmarks(pos, -h.Count, DataSize());
+    marks_.CutBack(pos);
+    break;
+  case ukReplace:
+    RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
+    InsertRaw(step.Data, h.SecondCount, pos);
+    restore({pos, h.Count, h.SecondCount});
+    MoveBookmarks(pos + h.Count, h.SecondCount - h.Count, DataSize());
+    marks_.CutBack(std::max(pos - 1, 0));
+    break;
+  case ukAppend: {
+    const qint32 appended = DataSize() - pos;
+    MoveCurrentCell(THexCell{2, currentCell_.Row});
+    data_.SetSize(pos);
+    UpdateGridSize();
+    // The appended bytes are gone: so is a selection over them.
+    if (selEnd_ >= pos)
+      DropSelection(false);
+    marks_.CutBack(pos);
+    restore({pos, appended, 0});
+    break;
+  }
+  default:
+    break;
+  }
+  view_->Repaint();
+  undo_.RemoveNewest();
+}
+
+std::vector<std::uint8_t> THexEditorCore::RedoRecord(const THeader &step) {
+  const int kind = step.Kind();
+  THeader r = CaptureUndoState(kind, step.Position, step.Count, step.SecondCount);
+  qint32 length = 0;
+  if (kind == ukChange || kind == ukInsert || kind == ukReplace)
+    length = step.Count;
+  else if (kind == ukAppend)
+    length = DataSize() - step.Position;
+  data_.CheckRange(step.Position, length);
+  const qint64 dataArea = DataAreaSize(length);
+  std::vector<std::uint8_t> record(size_t(HeaderSize + dataArea + BookmarksSize + SelectionSize), 0);
+  PutHeader(record.data(), qint32(HeaderSize + dataArea), r);
+  std::uint8_t *at = record.data() + HeaderSize;
+  data_.Read(at, step.Position, length);
+  at += dataArea;
+  for (const THexBookmark &b : bookmarks_) {
+    Put32(at, std::uint32_t(b.Position));
+    Put32(at + 4, b.InCharField ? 1u : 0u);
+    at += BookmarkSize;
+  }
+  PutSelection(at, {selStart_, selEnd_, selAnchor_});
+  return record;
+}
+
+bool THexEditorCore::Redo() {
+  if (!undo_.HasRedo())
+    return false;
+  const std::span<const std::uint8_t> redo = undo_.RedoBytes();
+  const std::vector<std::uint8_t> rec(redo.begin(), redo.end());
+  const THeader h = GetHeader(rec.data());
+  const int kind = h.Kind();
+  const std::uint8_t *data = rec.data() + HeaderSize;
+  const std::uint8_t *marks = data + (qint64(Get32(rec.data())) - HeaderSize);
+  const TSelection selection = GetSelection(marks + BookmarksSize);
+  const qint32 pos = h.Position;
+
+  THexChange change;
+  switch (kind) {
+  case ukChange:
+    WriteRaw(data, pos, h.Count);
+    change = {pos, h.Count, h.Count};
+    break;
+  case ukRemove:
+    RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
+    change = {pos, h.Count, 0};
+    break;
+  case ukInsert:
+    InsertRaw(data, h.Count, pos);
+    change = {pos, 0, h.Count};
+    break;
+  case ukReplace:
+    RemoveRange(pos, pos + h.SecondCount, currentCell_.Row, currentCell_.Col);
+    InsertRaw(data, h.Count, pos);
+    change = {pos, h.SecondCount, h.Count};
+    break;
+  case ukAppend:
+    AppendRaw(data, h.Count);
+    change = {pos, 0, h.Count};
+    break;
+  default:
+    break;
+  }
+  if (kind != ukChange)
+    marks_.CutBack(pos);
+
+  for (int i = 0; i < BookmarkCount; ++i) {
+    const std::uint8_t *mark = marks + qint64(BookmarkSize) * i;
+    bookmarks_[size_t(i)] = THexBookmark{GetI32(mark), (Get32(mark + 4) & 0xFF) != 0};
+  }
+  RestoreUndoState(h, &selection, true);
+  inCharField_ = (h.Flags & ufCharField) != 0;
+  SetByteModified(pos, (h.Flags & ufFirstMarked) != 0);
+  if (kind == ukChange && h.Count == 2)
+    SetByteModified(pos + 1, (h.Flags & ufSecondMarked) != 0);
+
+  undo_.RestorePopped();
+  view_->Repaint();
+  BookmarkChanged();
+  undo_.ClearRedo();
+  Changed(change);
+  return true;
+}

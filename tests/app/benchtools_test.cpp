@@ -1,0 +1,208 @@
+// The technician's tools of the "Attributes" page: the checksum state, the
+// comparison with a second module and the report.
+#include "app/listview.h"
+#include "tools/modulebuilder.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <set>
+
+using modulebuilder::Build;
+using modulebuilder::TAttribute;
+using modulebuilder::TModuleOptions;
+
+namespace {
+
+std::uint32_t WordSum(const QByteArray &b) {
+  std::uint32_t s = 0;
+  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
+    s += qFromLittleEndian<quint32>(b.constData() + i);
+  return s;
+}
+
+std::uint8_t ByteSum(const QByteArray &b) {
+  std::uint8_t s = 0;
+  for (char c : b)
+    s = std::uint8_t(s + std::uint8_t(c));
+  return s;
+}
+
+QString Hex(std::uint32_t v, int digits) { return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper(); }
+
+class BenchTools : public TWindowTest {
+protected:
+  void Open(const QByteArray &image, const char *name = "a.mod") {
+    nextOpen = Write(name, image);
+    QTest::mouseClick(window.btOpen2, Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  }
+  // A row's ID, read from its ID cell in the current display mode.
+  int IdOf(const QTreeWidgetItem *item) {
+    return item->text(0).trimmed().toInt(nullptr, window.miHexValue->isChecked() ? 16 : 10);
+  }
+  QTreeWidgetItem *RowOf(std::uint8_t id) {
+    for (int r = 0; r < window.SmartList->topLevelItemCount(); ++r) {
+      QTreeWidgetItem *item = window.SmartList->topLevelItem(r);
+      if (IdOf(item) == id)
+        return item;
+    }
+    return nullptr;
+  }
+  // Cells drawn as differing (bold) and rows marked as missing (italic), as
+  // (ID, column).
+  std::set<std::pair<int, int>> Marked(bool bold) {
+    std::set<std::pair<int, int>> cells;
+    for (int r = 0; r < window.SmartList->topLevelItemCount(); ++r) {
+      QTreeWidgetItem *item = window.SmartList->topLevelItem(r);
+      for (int c = 0; c < 8; ++c) {
+        const QFont font = item->font(c);
+        if ((bold ? font.bold() : font.italic()) && item->background(c).style() != Qt::NoBrush)
+          cells.insert({IdOf(item), c});
+      }
+    }
+    return cells;
+  }
+};
+
+} // namespace
+
+TEST_F(BenchTools, ChecksumStateOnOpenAndAfterEitherSave) {
+  for (bool royl : {true, false}) {
+    for (bool hexSave : {false, true}) {
+      SCOPED_TRACE(std::string(royl ? "ROYL" : "older") + (hexSave ? ", hex page save" : ", attributes save"));
+      TModuleOptions options;
+      options.Royl = royl;
+      Open(Build(options).Image, "right.mod");
+      EXPECT_EQ(window.laChecksum->text(), QStringLiteral("Checksum OK"));
+      EXPECT_TRUE(window.laChecksum->styleSheet().isEmpty());
+
+      // Unfixed, the field holds 0; a save would store the negated sum.
+      options.FixChecksum = false;
+      options.TrailingBytes = 5;
+      const QByteArray wrong = Build(options).Image;
+      const QString expected =
+          royl ? QStringLiteral("Checksum wrong: stored 00000000, computed ") + Hex(0u - WordSum(wrong), 8)
+               : QStringLiteral("Checksum wrong: stored 00, computed ") + Hex(std::uint8_t(0u - ByteSum(wrong)), 2);
+      Open(wrong, "wrong.mod");
+      EXPECT_EQ(window.laChecksum->text(), expected);
+      EXPECT_TRUE(window.laChecksum->styleSheet().contains(QStringLiteral("red")));
+
+      nextSave = dir.filePath(QStringLiteral("saved.mod"));
+      QTest::mouseClick(hexSave ? window.btSave : window.btSave2, Qt::LeftButton);
+      EXPECT_TRUE(errors.isEmpty());
+      EXPECT_EQ(window.laChecksum->text(), QStringLiteral("Checksum OK"));
+      EXPECT_TRUE(window.laChecksum->styleSheet().isEmpty());
+    }
+  }
+}
+
+TEST_F(BenchTools, CompareMarksExactlyTheDifferingCells) {
+  Open(Build(TModuleOptions{}).Image);
+  EXPECT_TRUE(window.miCompare->isEnabled());
+  TModuleOptions other;
+  for (TAttribute &a : other.Attributes) {
+    if (a.Id == 0x05)
+      a.Raw = 40;
+    if (a.Id == 0x01)
+      a.Threshold = 6;
+    if (a.Id == 0xF0)
+      a.Flags = 0x0032; // shown there
+  }
+  std::erase_if(other.Attributes, [](const TAttribute &a) { return a.Id == 0xC8; });
+  nextOpen = Write("b.mod", Build(other).Image);
+  window.miCompare->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(window.miCompare->isChecked());
+
+  const std::set<std::pair<int, int>> differing = {{0x05, 5}, {0x01, 4}, {0xF0, 0}};
+  EXPECT_EQ(Marked(true), differing);
+  std::set<std::pair<int, int>> missing;
+  for (int c = 0; c < 8; ++c)
+    missing.insert({0xC8, c});
+  EXPECT_EQ(Marked(false), missing);
+  EXPECT_EQ(RowOf(0x05)->toolTip(5), QStringLiteral("other module: 00000000000028"));
+  EXPECT_EQ(RowOf(0x01)->toolTip(4), QStringLiteral("other module: 06"));
+  EXPECT_EQ(RowOf(0xF0)->toolTip(0), QStringLiteral("other module: shown"));
+  EXPECT_EQ(RowOf(0xC8)->toolTip(3), QStringLiteral("other module: no attribute with this ID"));
+  EXPECT_TRUE(RowOf(0x03)->toolTip(5).isEmpty());
+
+  // The marks follow the display mode.
+  window.miHexValue->trigger();
+  EXPECT_EQ(Marked(true), differing);
+  EXPECT_EQ(RowOf(0x05)->toolTip(5), QStringLiteral("other module: 40"));
+
+  // Choosing the item again clears the marks without asking for a file.
+  nextOpen.clear();
+  const int asked = proposals.size();
+  window.miCompare->trigger();
+  EXPECT_EQ(proposals.size(), asked);
+  EXPECT_FALSE(window.miCompare->isChecked());
+  EXPECT_TRUE(Marked(true).empty());
+  EXPECT_TRUE(Marked(false).empty());
+
+  // Opening another module clears it too.
+  nextOpen = dir.filePath(QStringLiteral("b.mod"));
+  window.miCompare->trigger();
+  EXPECT_EQ(Marked(true), differing);
+  Open(Build(TModuleOptions{}).Image, "c.mod");
+  EXPECT_FALSE(window.miCompare->isChecked());
+  EXPECT_TRUE(Marked(true).empty());
+  EXPECT_TRUE(Marked(false).empty());
+}
+
+TEST_F(BenchTools, ComparingWithAnUnreadableFileShowsAnErrorAndMarksNothing) {
+  const QByteArray image = Build(TModuleOptions{}).Image;
+  Open(image);
+  nextOpen = Write("junk.mod", QByteArray("ROYL"));
+  window.miCompare->trigger();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_FALSE(window.miCompare->isChecked());
+  EXPECT_TRUE(Marked(true).empty());
+  EXPECT_EQ(window.Document().Image(), image);
+}
+
+TEST_F(BenchTools, ExportReportWritesTheListAsShown) {
+  TModuleOptions options;
+  options.Attributes.push_back({0xBE, 0x0022, 40, 38, 40, 7, 45}); // failing
+  const QByteArray image = Build(options).Image;
+  Open(image, "drive7.mod");
+  RowOf(0x09)->setCheckState(0, Qt::Unchecked); // hidden from now on
+  window.miHexValue->trigger();                 // decimal, and the list decoded again
+
+  nextSave = dir.filePath(QStringLiteral("drive7.pdf"));
+  window.miExportReport->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(proposals.last(), QStringLiteral("drive7.pdf"));
+  const std::optional<testutil::TPdf> pdf = testutil::ReadPdf(nextSave);
+  ASSERT_TRUE(pdf) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
+  EXPECT_EQ(pdf->Pages, 1);
+  for (const char *text : {"drive7.mod", "Checksum OK", "VESK2: Section Ver:500", "Power-On Hours Count (POH)", "12628",
+                           "AirFlow Temperature", "19 attributes, 1 failing", "2 hidden"})
+    EXPECT_TRUE(pdf->Text.contains(QString::fromUtf8(text))) << text << "\n" << pdf->Text.toStdString();
+  // Each marked row carries its note on its first line (a long cell may
+  // wrap).
+  const QStringList lines = pdf->Text.split(QLatin1Char('\n'));
+  auto lineOf = [&](const char *name) {
+    for (const QString &line : lines)
+      if (line.contains(QLatin1String(name)))
+        return line;
+    return QString();
+  };
+  EXPECT_TRUE(lineOf("Power-On Hours Count (POH)").contains(QStringLiteral("hidden")));
+  EXPECT_TRUE(lineOf("AirFlow Temperature").contains(QStringLiteral("failing")));
+  EXPECT_FALSE(lineOf("Spin Up Time").contains(QStringLiteral("hidden")));
+
+  nextSave = dir.filePath(QStringLiteral("drive7.html"));
+  window.miExportReport->trigger();
+  const QString html = QString::fromUtf8(testutil::ReadFile(nextSave));
+  EXPECT_TRUE(html.contains(QStringLiteral("Power-On Hours Count (POH)")));
+  EXPECT_TRUE(html.contains(QStringLiteral("12628")));
+  // The report never writes to the module.
+  EXPECT_EQ(testutil::ReadFile(dir.filePath(QStringLiteral("drive7.mod"))), image);
+  EXPECT_TRUE(errors.isEmpty());
+}

@@ -1,0 +1,79 @@
+// Scrolling by rows moves the pixels already painted and repaints only what
+// the move uncovers; what shows is what a full repaint draws.
+#include "inputfixture.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
+
+using namespace inputtest;
+
+namespace {
+
+// Collects the regions the viewport is asked to paint.
+class TPaintRecorder : public QObject {
+public:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      painted += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+  [[nodiscard]] qint64 Area() const {
+    qint64 area = 0;
+    for (const QRect &r : painted)
+      area += qint64(r.width()) * r.height();
+    return area;
+  }
+  QRegion painted;
+};
+
+class Scrolling : public InputTest {
+protected:
+  // The viewport as the window shows it now.
+  QImage Shown() const {
+    const QPoint at = ed->viewport()->mapTo(&window, QPoint(0, 0));
+    const QSize size = ed->viewport()->size();
+    return window.windowHandle()
+        ->screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), size.width(), size.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  QImage Fresh() const { return ed->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+} // namespace
+
+TEST_F(Scrolling, AOneRowScrollRepaintsOneRowAndShowsWhatAFullRepaintDraws) {
+  QByteArray bytes(64 * 1024, '\0');
+  for (int i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(i * 7 + i / 16);
+  Load(bytes);
+  ed->SetShowRuler(true);
+  Put({0x35, TPlace::Second});
+  ed->SelectRange(0x50, 0x8F);
+  const int row = ed->DefaultRowHeight();
+  const qint64 rowArea = qint64(row) * ed->viewport()->width();
+
+  TPaintRecorder recorder;
+  ed->viewport()->installEventFilter(&recorder);
+  // Whatever earlier changes left to paint is painted first.
+  for (int round = 0; round < 10; ++round) {
+    recorder.painted = QRegion();
+    QTest::qWait(20);
+    if (recorder.painted.isEmpty())
+      break;
+  }
+  // Down, down, up: the caret row moves up and back; the selection too.
+  for (int step : {1, 1, -1}) {
+    recorder.painted = QRegion();
+    const int top = ed->TopRow();
+    ed->SetTopRow(top + step);
+    ASSERT_EQ(ed->TopRow(), top + step);
+    QApplication::processEvents();
+    EXPECT_GT(recorder.Area(), 0) << step;
+    EXPECT_LE(recorder.Area(), 2 * rowArea) << step;
+    EXPECT_EQ(Shown(), Fresh()) << "after scrolling by " << step;
+  }
+  ed->viewport()->removeEventFilter(&recorder);
+}
