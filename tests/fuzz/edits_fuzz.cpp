@@ -1,11 +1,13 @@
 // Edits, undos and redos of the hex editor core against a plain byte
 // vector: after every step the data is what the vector says, every undo
-// brings back the bytes before its step and every redo the bytes after it.
+// brings back the bytes before its step and a redo the bytes after the step
+// undone last (there is one level of redo).
 #include "fuzzcheck.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <QBuffer>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     core.LoadFromStream(buffer);
   }
   FUZZ_CHECK(Contents(core) == ref);
-  std::vector<TBytes> undo, redo; // the bytes before each step, after each undone one
+  std::vector<TBytes> undo;  // the bytes before each step
+  std::optional<TBytes> redo; // the bytes before the last undo
 
   for (int step = 0; step < 200 && !in.Empty(); ++step) {
     const auto n = qint32(ref.size());
@@ -99,22 +102,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       FUZZ_CHECK(!undo.empty());
       core.Undo();
-      redo.push_back(ref);
+      redo = ref;
       ref = undo.back();
       undo.pop_back();
       FUZZ_CHECK(Contents(core) == ref);
       continue;
     default: // redo
       if (!core.CanRedo()) {
-        FUZZ_CHECK(redo.empty());
+        FUZZ_CHECK(!redo);
         continue;
       }
-      FUZZ_CHECK(!redo.empty());
+      FUZZ_CHECK(redo.has_value());
       FUZZ_CHECK(core.Redo());
       undo.push_back(ref);
-      ref = redo.back();
-      redo.pop_back();
+      ref = *redo;
+      redo.reset();
       FUZZ_CHECK(Contents(core) == ref);
+      FUZZ_CHECK(!core.CanRedo());
       continue;
     }
     FUZZ_CHECK(Contents(core) == ref);
@@ -124,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (added == 1)
       undo.push_back(before);
     FUZZ_CHECK(undo.size() == std::size_t(core.UndoStorage().StepCount()));
-    redo.clear();
+    redo.reset();
     FUZZ_CHECK(!core.CanRedo());
   }
   return 0;
