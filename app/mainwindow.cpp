@@ -6,6 +6,7 @@
 #include "app/errorbox.h"
 #include "app/inspectorpanel.h"
 #include "app/listview.h"
+#include "app/statusbar.h"
 #include "app/module/report.h"
 #include "app/reportwriter.h"
 #include "hexedit/ext/hexeditorex.h"
@@ -412,6 +413,7 @@ void TfmMain::ShowChecksumState() {
   ModuleChecksum = module::ChecksumState(document_.Image());
   laChecksum->setText(module::ChecksumText(*ModuleChecksum));
   laChecksum->setStyleSheet(ModuleChecksum->Right() ? QString() : QStringLiteral("color: red;"));
+  sbMain->ShowChecksum(laChecksum->text(), ModuleChecksum->Right());
 }
 
 void TfmMain::OpenHex() {

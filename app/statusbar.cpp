@@ -21,6 +21,7 @@ TMainStatusBar::TMainStatusBar(QWidget *parent) : QStatusBar(parent) {
   lbMode = AddLabel(TStatusPage::Hex);
   lbSize = AddLabel(TStatusPage::Hex);
   lbAttribute = AddLabel(TStatusPage::Attributes, 1);
+  lbChecksum = AddLabel(TStatusPage::Attributes);
   ShowHexStatus(shown_);
   ApplyVisibility();
 }
@@ -64,3 +65,8 @@ void TMainStatusBar::ShowHexStatus(const THexStatus &status) {
 }
 
 void TMainStatusBar::ShowAttribute(const QString &text) { SetFieldText(lbAttribute, text); }
+
+void TMainStatusBar::ShowChecksum(const QString &text, bool right) {
+  SetFieldText(lbChecksum, text);
+  lbChecksum->setStyleSheet(right ? QString() : QStringLiteral("color: red;"));
+}

@@ -26,6 +26,8 @@ public:
   void ShowHexStatus(const THexStatus &status);
   // The selected attribute; empty when none is selected.
   void ShowAttribute(const QString &text);
+  // The module's checksum state, red when the stored sum is wrong.
+  void ShowChecksum(const QString &text, bool right);
 
   QLabel *lbOffset = nullptr;
   QLabel *lbSelection = nullptr;
@@ -33,6 +35,7 @@ public:
   QLabel *lbSize = nullptr;
   QLabel *lbModified = nullptr;
   QLabel *lbAttribute = nullptr;
+  QLabel *lbChecksum = nullptr;
 
 private:
   struct TField {

@@ -1,6 +1,7 @@
 // The technician's tools of the "Attributes" page: the checksum state, the
 // comparison with a second module and the report.
 #include "app/listview.h"
+#include "app/statusbar.h"
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
 
@@ -91,12 +92,16 @@ TEST_F(BenchTools, ChecksumStateOnOpenAndAfterEitherSave) {
       Open(wrong, "wrong.mod");
       EXPECT_EQ(window.laChecksum->text(), expected);
       EXPECT_TRUE(window.laChecksum->styleSheet().contains(QStringLiteral("red")));
+      EXPECT_EQ(window.sbMain->lbChecksum->text(), expected);
+      EXPECT_TRUE(window.sbMain->lbChecksum->styleSheet().contains(QStringLiteral("red")));
 
       nextSave = dir.filePath(QStringLiteral("saved.mod"));
       QTest::mouseClick(hexSave ? window.btSave : window.btSave2, Qt::LeftButton);
       EXPECT_TRUE(errors.isEmpty());
       EXPECT_EQ(window.laChecksum->text(), QStringLiteral("Checksum OK"));
       EXPECT_TRUE(window.laChecksum->styleSheet().isEmpty());
+      EXPECT_EQ(window.sbMain->lbChecksum->text(), QStringLiteral("Checksum OK"));
+      EXPECT_TRUE(window.sbMain->lbChecksum->styleSheet().isEmpty());
     }
   }
 }
