@@ -27,7 +27,9 @@ void Inform(const QString &message) {
     MessageSink()(message);
     return;
   }
-  QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), message);
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
 }
 
 void SetSink(TSink sink) { Sink() = std::move(sink); }

@@ -36,13 +36,16 @@ QFont DialogFont() {
   return font;
 }
 
-void SetUpFrame(QDialog &dialog, const QString &caption, int height) {
+void SetUpFrame(QDialog &dialog, const QString &caption) {
   dialog.setWindowTitle(caption);
   dialog.setFont(DialogFont());
-  dialog.setMinimumSize(310, height);
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
 }
+
+// A fixed dialog border: the designed client size, or what the controls
+// need where the fonts are wider.
+void FixSize(QDialog &dialog, int height) { dialog.setFixedSize(dialog.sizeHint().expandedTo(QSize(310, height))); }
 
 QCheckBox *ThreeState(const QString &text, QWidget *parent) {
   auto *box = new QCheckBox(text, parent);
@@ -75,7 +78,7 @@ bool IsHexText(const QString &text) {
 }
 
 TdlgFind::TdlgFind(QWidget *parent) : QDialog(parent) {
-  SetUpFrame(*this, QStringLiteral("Find"), 98);
+  SetUpFrame(*this, QStringLiteral("Find"));
   Label1 = new QLabel(QStringLiteral("Enter text or hex data to search for:"), this);
   edFind = new QLineEdit(this);
   cbText = ThreeState(QStringLiteral("Find text"), this);
@@ -101,12 +104,13 @@ TdlgFind::TdlgFind(QWidget *parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   edFind->setFocus();
+  FixSize(*this, 98);
 }
 
 void TdlgFind::edFindChange() { Button1->setEnabled(!edFind->text().isEmpty()); }
 
 TdlgReplace::TdlgReplace(QWidget *parent) : QDialog(parent) {
-  SetUpFrame(*this, QStringLiteral("Replace"), 165);
+  SetUpFrame(*this, QStringLiteral("Replace"));
   Label1 = new QLabel(QStringLiteral("Enter text or hex data to search for:"), this);
   edFind = new QLineEdit(this);
   cbFindText = ThreeState(QStringLiteral("Find text"), this);
@@ -146,6 +150,7 @@ TdlgReplace::TdlgReplace(QWidget *parent) : QDialog(parent) {
   connect(Button3, &QPushButton::clicked, this, &TdlgReplace::Button3Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   edFind->setFocus();
+  FixSize(*this, 165);
 }
 
 void TdlgReplace::edFindChange() {

@@ -1,6 +1,12 @@
 // The attribute list.
 #include "app/listview.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
 namespace {
 // The check state as last seen, kept on the item itself.
 constexpr int KnownCheckRole = Qt::UserRole + 100;
@@ -54,4 +60,51 @@ void TListView::OnItemChanged(QTreeWidgetItem *item, int column) {
   item->setData(0, KnownCheckRole, newChecked);
   filling_ = false;
   Q_EMIT CheckStateChanged(item, oldChecked, newChecked);
+}
+
+void TListView::SetDesignWidths(std::vector<int> widths) {
+  designWidths_ = std::move(widths);
+  header()->setStretchLastSection(false);
+}
+
+void TListView::FitColumns() {
+  needs_.assign(size_t(columnCount()), 0);
+  for (int c = 0; c < columnCount(); ++c) {
+    const int design = c < int(designWidths_.size()) ? designWidths_[size_t(c)] : 0;
+    needs_[size_t(c)] = std::max({design, header()->sectionSizeHint(c), sizeHintForColumn(c)});
+    setColumnWidth(c, needs_[size_t(c)]);
+  }
+  FitFillColumn();
+}
+
+void TListView::FitFillColumn() {
+  // The column designed without a width takes what the others leave.
+  const auto fill = std::find(designWidths_.begin(), designWidths_.end(), 0);
+  if (fill == designWidths_.end() || needs_.size() != size_t(columnCount()))
+    return;
+  const int c = int(fill - designWidths_.begin());
+  int others = 0;
+  for (int i = 0; i < columnCount(); ++i)
+    others += i == c ? 0 : needs_[size_t(i)];
+  setColumnWidth(c, std::max(needs_[size_t(c)], viewport()->width() - others));
+}
+
+bool TListView::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::Resize)
+    FitFillColumn();
+  return QTreeWidget::viewportEvent(event);
+}
+
+void TListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+  QTreeWidget::drawRow(painter, option, index);
+  const QColor grid(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+  painter->save();
+  painter->setPen(grid);
+  const QRect r = option.rect;
+  painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  for (int c = 0; c < header()->count(); ++c) {
+    const int x = header()->sectionViewportPosition(c) + header()->sectionSize(c) - 1;
+    painter->drawLine(x, r.top(), x, r.bottom());
+  }
+  painter->restore();
 }

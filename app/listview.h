@@ -4,6 +4,7 @@
 
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 class TListView : public QTreeWidget {
   Q_OBJECT
@@ -18,6 +19,19 @@ public:
                           const std::function<void(QTreeWidgetItem &)> &decorate = {});
   void ClearRows();
 
+  // The designed column widths; a column of width 0 takes the width the
+  // others leave.
+  void SetDesignWidths(std::vector<int> widths);
+  // Every column becomes at least its designed width and wide enough for
+  // its title and its widest cell, as the fonts in use measure them; where
+  // that is wider than the list, the list scrolls rather than cutting texts.
+  void FitColumns();
+
+protected:
+  // Report style with grid lines: each cell is outlined.
+  void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  bool viewportEvent(QEvent *event) override;
+
 Q_SIGNALS:
   // Any change of any item: selection, state or text.
   void Changed();
@@ -27,4 +41,7 @@ Q_SIGNALS:
 private:
   void OnItemChanged(QTreeWidgetItem *item, int column);
   bool filling_ = false;
+  void FitFillColumn();
+  std::vector<int> designWidths_;
+  std::vector<int> needs_; // the width each column needs, from the last fit
 };

@@ -221,19 +221,10 @@ void TfmMain::CreateAttributesPage() {
   SmartList->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Value"),
                               QStringLiteral("Worst"), QStringLiteral("Thresh"), QStringLiteral("RAW"),
                               QStringLiteral("Health"), QStringLiteral("Flags")});
-  const int widths[] = {60, 0, 45, 45, 45, 150, 110, 102};
-  // Where Tahoma is missing the stand-in font is wider: a column is never
-  // narrower than its title.
-  const QFontMetrics titleMetrics(SmartList->header()->font());
-  for (int c = 0; c < 8; ++c) {
-    if (widths[c])
-      SmartList->setColumnWidth(
-          c, std::max(widths[c], titleMetrics.horizontalAdvance(SmartList->headerItem()->text(c)) + 12));
-    if (c >= 2 && c <= 5)
-      SmartList->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-  }
-  SmartList->header()->setStretchLastSection(false);
-  SmartList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  for (int c = 2; c <= 5; ++c)
+    SmartList->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  SmartList->SetDesignWidths({60, 0, 45, 45, 45, 150, 110, 102}); // Name takes the rest
+  SmartList->FitColumns();
   SmartList->setContextMenuPolicy(Qt::CustomContextMenu);
 
   heAtt = new THexEditorEx(splitter);
@@ -400,10 +391,17 @@ void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 
 void TfmMain::OpenModule(const QString &path) {
   TProgressFeedback::TScope busy(progress_);
-  document_.Open(path);
+  // A file that cannot be read leaves the previous module whole; one that
+  // can becomes the module even when decoding fails, so that its bytes can
+  // be repaired on the Hex page. The decoding error is shown by the caller.
+  document_.Read(path);
   ClearComparison();
+  ModuleChecksum.reset();
+  laChecksum->clear();
+  miCompare->setEnabled(false);
+  miExportReport->setEnabled(false);
   OpenHex();
-  ShowAttributes();
+  OpenAtt();
   ShowChecksumState();
   miCompare->setEnabled(true);
   miExportReport->setEnabled(true);
@@ -426,19 +424,27 @@ void TfmMain::OpenHex() {
 
 void TfmMain::OpenAtt() {
   SmartList->ClearRows();
-  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+  UpdateCaption();
   try {
     document_.Decode();
   } catch (...) {
     la1->setText(document_.Label());
+    // Nothing decoded is there to save from the attribute list.
+    btSave2->setEnabled(false);
     throw;
   }
   ShowAttributes();
 }
 
+void TfmMain::UpdateCaption() {
+  // With nothing loaded the caption keeps naming the program alone.
+  if (!document_.FileName().isEmpty())
+    setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+}
+
 void TfmMain::ShowAttributes() {
   SmartList->ClearRows();
-  setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+  UpdateCaption();
   la1->setText(document_.Label());
   // No section, or one too short for its header: an empty list, and the
   // page's Save keeps its state.
@@ -448,6 +454,7 @@ void TfmMain::ShowAttributes() {
   if (Comparison)
     Comparison = module::CompareModules(document_.Image(), CompareImage);
   FillAttributeList();
+  SmartList->FitColumns();
   btSave2->setEnabled(true);
 }
 

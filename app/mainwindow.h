@@ -153,6 +153,7 @@ private:
   // Decodes the module again and shows the result.
   void OpenAtt();
   void ShowAttributes();
+  void UpdateCaption();
   void OpenWithDialog();
   [[nodiscard]] module::TDisplayMode DisplayMode() const;
   // The table entry a list row shows; null for anything else.

@@ -6,6 +6,7 @@
 #include "hexedit/model/hexmemorystream.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 

@@ -36,6 +36,11 @@ void TModuleDocument::OpenDirectory(const QString &path) {
   attributes_ = {};
 }
 
+void TModuleDocument::Read(const QString &path) {
+  SetImage(atomicfile::ReadAll(path));
+  fileName_ = path;
+}
+
 void TModuleDocument::SetImage(QByteArray image) {
   image_ = std::move(image);
   attributesLoaded_ = false;

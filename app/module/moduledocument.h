@@ -23,6 +23,10 @@ public:
   // Reads the file and its section directory only, as a checksum check
   // needs; the attribute section is left undecoded.
   void OpenDirectory(const QString &path);
+  // Reads the file: its bytes become the image and it names the module,
+  // even when they cannot be decoded (so they can be repaired). On a read
+  // error the document keeps what it held.
+  void Read(const QString &path);
   // The bytes become the image; no attributes are bound until the next
   // Decode.
   void SetImage(QByteArray image);

@@ -126,8 +126,9 @@ void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirec
 }
 
 void THexEditorCore::ResetAfterLoad(qint32 oldSize) {
-  if (!undo_.IsSuspended())
-    undo_.Reset(true);
+  // Steps of the old data would write into the new: they go even while
+  // recording is suspended.
+  undo_.Clear();
   marks_.Clear();
   UpdateGridSize();
   dataModified_ = false;
@@ -160,7 +161,7 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
     ResetAfterLoad(oldSize);
   } catch (...) {
     data_.SetSize(0);
-    undo_.Reset(false);
+    undo_.Clear();
     hasFile_ = false;
     UpdateGridSize();
     throw;

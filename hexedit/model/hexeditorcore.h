@@ -85,6 +85,10 @@ public:
   [[nodiscard]] bool CanSave() const;
   virtual void CheckSaveAllowed();
 
+  // The control's version, a fixed text: setting it does nothing.
+  [[nodiscard]] static QString Version() { return QStringLiteral(TARVEL_VERSION); }
+  void SetVersion(const QString & /*value*/) noexcept {}
+
   [[nodiscard]] const QString &DocumentName() const noexcept { return documentName_; }
   void SetDocumentName(const QString &name) { documentName_ = name; }
   [[nodiscard]] bool HasFile() const noexcept { return hasFile_; }

@@ -1,5 +1,6 @@
 // The hex editor core's undo: recording steps, undoing and redoing them, and
 // the one place that captures and restores the editor state a step keeps.
+#include "hexedit/model/codepages.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
@@ -91,7 +92,7 @@ void THexEditorCore::AddUndoStep(int kind, qint32 position, qint32 count, qint32
     kept = secondCount;
     data_.CheckRange(position, kept);
   }
-  const QByteArray text = description.toUtf8();
+  const QByteArray text = codepages::StringToAnsi(description);
   const THeader h = CaptureUndoState(kind, position, count, secondCount);
   const TSelection selection{selStart_, selEnd_, selAnchor_};
   // A group keeps its text behind a length byte.
@@ -237,7 +238,12 @@ void THexEditorCore::Undo() {
   case ukInsert:
     RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
     restore({pos, h.Count, 0});
-    MoveBookmarks(pos, -h.Count, DataSize());
+    // A bookmark on a removed byte stays at the insertion point; only
+    // those behind the removed bytes move back.
+    for (THexBookmark &b : bookmarks_)
+      if (b.Position > pos && b.Position < pos + h.Count)
+        b.Position = pos;
+    MoveBookmarks(pos + h.Count, -h.Count, DataSize());
     marks_.CutBack(pos);
     break;
   case ukReplace:

@@ -246,16 +246,20 @@ qint32 HexFind(std::span<const std::uint8_t> data, std::span<const std::uint8_t>
   if (!progress)
     return qint32(matcher.Search(start, startLimit));
 
-  // Blocks of about a 500th of the data; never shorter than the pattern, so
-  // the overlap each block rereads stays below the block itself.
-  const qint64 block = std::max({size / 500, m, qint64(1)});
+  // A report each time the scan passes a 500th of the data. The blocks
+  // searched are never shorter than the pattern, so the overlap each block
+  // rereads stays below the block itself; a long pattern's block passes
+  // several report points at once.
+  const qint64 step = std::max(size / 500, qint64(1));
+  const qint64 block = std::max(step, m);
   for (qint64 bs = start; bs <= end;) {
     const qint64 be = std::min(bs + block, end + 1);
     const qint64 r = matcher.Search(bs, std::min(be, startLimit));
     if (r >= 0)
       return qint32(r);
-    if (progress(int((be * 200 + size) / (2 * size))))
-      return -1;
+    for (qint64 at = (bs / step + 1) * step; at <= be; at += step)
+      if (progress(int((at * 200 + size) / (2 * size))))
+        return -1;
     bs = be;
   }
   return -1;

@@ -1,6 +1,8 @@
 // The layout of the undo records.
 #include "hexedit/model/undorecord.h"
 
+#include "hexedit/model/codepages.h"
+
 namespace undorecord {
 
 int KindOfFlags(std::uint32_t flags) noexcept {
@@ -75,13 +77,13 @@ QString StepText(std::span<const std::uint8_t> record) {
   const std::uint8_t *rec = record.data();
   const THeader h = GetHeader(rec);
   if (h.Kind() == ukGroup && rec[HeaderSize] > 0)
-    return QString::fromUtf8(reinterpret_cast<const char *>(rec + HeaderSize + 1), rec[HeaderSize]);
+    return codepages::AnsiToString(QByteArrayView(rec + HeaderSize + 1, rec[HeaderSize]));
   if (h.Flags & ufDescription) {
     const qint64 lengthAt =
         total - SizeFieldSize - ((h.Flags & ufSelection) ? SelectionSize : 0) - DescriptionLengthSize;
     const qint64 length = Get32(rec + lengthAt);
     if (length <= lengthAt)
-      return QString::fromUtf8(reinterpret_cast<const char *>(rec + lengthAt - length), length);
+      return codepages::AnsiToString(QByteArrayView(rec + lengthAt - length, length));
   }
   return DefaultDescription(h.Kind());
 }

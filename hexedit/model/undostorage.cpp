@@ -2,6 +2,8 @@
 // the redo slot.
 #include "hexedit/model/undostorage.h"
 
+#include "hexedit/model/codepages.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,6 +33,12 @@ void THexUndoStorage::Reset(bool clearRedo) {
     ClearRedo();
 }
 
+void THexUndoStorage::Clear() {
+  const qint32 suspended = suspended_;
+  Reset(true);
+  suspended_ = suspended;
+}
+
 void THexUndoStorage::ClearRedo() {
   std::vector<std::uint8_t>().swap(redo_);
   std::vector<std::uint8_t>().swap(popped_);
@@ -41,11 +49,12 @@ void THexUndoStorage::ClearRedo() {
 std::span<std::uint8_t> THexUndoStorage::AddStep(const THeader &header, qint64 kept, const QString &description,
                                                  const TSelection *selection, qint32 budget) {
   ClearRedo();
-  description_ = description.isEmpty() ? DefaultDescription(header.Kind()) : description;
+  // One byte per character, as every text of the control is stored.
+  const QByteArray text = codepages::StringToAnsi(description);
+  description_ = description.isEmpty() ? DefaultDescription(header.Kind()) : codepages::AnsiToString(text);
   while (budget > 0 && stepCount_ > 0 && Size() > budget)
     DropOldest();
 
-  const QByteArray text = description.toUtf8();
   const qint64 dataArea = DataAreaSize(kept);
   const qint64 total = HeaderSize + dataArea + SizeFieldSize +
                        (description.isEmpty() ? 0 : text.size() + DescriptionLengthSize) +

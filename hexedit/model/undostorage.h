@@ -43,6 +43,8 @@ public:
 
   [[nodiscard]] bool CanUndoStep() const noexcept { return stepCount_ > 0 && suspended_ == 0 && Size() > 0; }
   void Reset(bool clearRedo);
+  // Drops every step and the redo data; the suspension counter stays.
+  void Clear();
   void ClearRedo();
   void SetRedo(std::vector<std::uint8_t> record) { redo_ = std::move(record); }
 

@@ -9,11 +9,15 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -306,27 +310,73 @@ TEST_F(AttributesPage, CopyPutsTheListOnTheClipboardAsShown) {
   EXPECT_EQ(clipboard->text(), QString());
 }
 
-TEST_F(AttributesPage, SectionPastTheEndRefusesTheOpenAndKeepsThePreviousModule) {
-  TModuleOptions options;
-  options.Attributes = GappedAttributes();
-  const auto built = Open(options);
-  const QList<QStringList> before = ListTexts(window.SmartList);
-
+TEST_F(AttributesPage, ModuleWithItsSectionPastTheEndOpensForRepair) {
+  Open(TModuleOptions{});
   TModuleOptions broken;
+  broken.Attributes = GappedAttributes();
   broken.AttributeSectionLength = 0x100000;
-  const auto brokenBuilt = Open(broken, "broken.mod");
+  const auto built = Open(broken, "broken.mod");
   EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error\nsection 10 (offset 0x%1, 1048576 bytes) ends past "
                                                "the end of the %2-byte module")
-                                    .arg(QString::number(brokenBuilt.SectionOffsets[9], 16).toUpper())
-                                    .arg(brokenBuilt.Image.size())});
+                                    .arg(QString::number(built.SectionOffsets[9], 16).toUpper())
+                                    .arg(built.Image.size())});
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
-  EXPECT_EQ(ListTexts(window.SmartList), before);
-  EXPECT_TRUE(window.Document().AttributesLoaded());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
-  // The rows still edit the module they came from.
-  Row(0)->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(FlagsAt(window.Document().Image(), RecordOf(built, 0)), 0x008F);
+  EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
+  EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2")); // the directory could be read
+  EXPECT_FALSE(window.btSave2->isEnabled());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - broken.mod"));
+
+  // Repaired on the Hex page: section 10's length in the directory (after
+  // the version, 26 bytes and the count, 4-byte entries of offset and length).
+  TModuleOptions sound = broken;
+  sound.AttributeSectionLength.reset();
+  const quint32 length = Build(sound).SectionLengths[9];
+  const qint64 lengthAt = built.DirectoryOffset + 28 + 4 + 9 * 8 + 4;
+  ASSERT_EQ(qFromLittleEndian<quint32>(built.Image.constData() + lengthAt), 0x100000u);
+  for (int i = 0; i < 4; ++i)
+    window.heData->SetByteAt(lengthAt + i, std::uint8_t(length >> (8 * i)));
+  errors.clear();
+  nextSave = dir.filePath(QStringLiteral("repaired.mod"));
+  window.btSaveClick();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(window.SmartList->topLevelItemCount(), 3);
+  EXPECT_TRUE(window.btSave2->isEnabled());
+  EXPECT_TRUE(module::ChecksumIsRight(testutil::ReadFile(nextSave)));
+}
+
+TEST_F(AttributesPage, ColumnsFitTheirTitlesAndWidestCellsAndDrawGridLines) {
+  TModuleOptions options;
+  options.Attributes = {{0x05, 0x0033, 100, 100, 0x123456789ABC, 0xDE, 10}, {0x04, 0x0032, 100, 100, 1, 0, 10}};
+  Open(options);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.pgcMain->setCurrentWidget(window.tsSetting);
+  QApplication::processEvents();
+  TListView *list = window.SmartList;
+  ASSERT_EQ(Row(0)->text(5), QStringLiteral("DE123456789ABC"));
+  const int designed[] = {60, 0, 45, 45, 45, 150, 110, 102};
+  for (int c = 0; c < list->columnCount(); ++c) {
+    SCOPED_TRACE(c);
+    const int width = list->columnWidth(c);
+    EXPECT_GE(width, designed[c]);
+    EXPECT_GE(width, list->header()->sectionSizeHint(c));
+    const QFontMetrics metrics(list->font());
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+      EXPECT_GT(width, metrics.horizontalAdvance(Row(r)->text(c))) << Row(r)->text(c).toStdString();
+  }
+  // The Name column takes the rest but never less than its longest name.
+  EXPECT_GE(list->columnWidth(1), list->header()->sectionSizeHint(1));
+
+  const QImage image = list->viewport()->grab().toImage();
+  const QRect row = list->visualItemRect(Row(0));
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  const QColor grid(static_cast<QRgb>(list->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, list)));
+  const int edge = list->header()->sectionViewportPosition(3) - 1; // right edge of Value
+  EXPECT_EQ(image.pixelColor(edge, row.center().y()), grid);
+  EXPECT_EQ(image.pixelColor(edge - 5, row.bottom()), grid);
+  EXPECT_NE(image.pixelColor(edge - 5, row.center().y() - 2), grid);
 }
 
 TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {

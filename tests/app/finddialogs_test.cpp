@@ -2,6 +2,7 @@
 #include "app/finddialogs.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,24 @@ public:
 };
 
 } // namespace
+
+TEST(FindDialogs, HaveAFixedSizeThatHoldsTheirControls) {
+  std::vector<QSize> fixed;
+  DialogAnswer answer([&](QDialog &d) {
+    EXPECT_EQ(d.minimumSize(), d.maximumSize()) << d.windowTitle().toStdString();
+    EXPECT_TRUE(d.minimumSize().expandedTo(d.layout()->minimumSize()) == d.minimumSize());
+    fixed.push_back(d.minimumSize());
+    return int(QDialog::Rejected);
+  });
+  TFindRec find;
+  TReplaceRec replace;
+  EXPECT_FALSE(ExecuteFindDialog(find));
+  EXPECT_FALSE(ExecuteReplaceDialog(replace));
+  ASSERT_EQ(fixed.size(), 2u);
+  EXPECT_GE(fixed[0].width(), 310);
+  EXPECT_GE(fixed[0].height(), 98);
+  EXPECT_GE(fixed[1].height(), 165);
+}
 
 TEST(IsHexText, DecidesBetweenHexAndText) {
   const std::pair<const char *, bool> cases[] = {

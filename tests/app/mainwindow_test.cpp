@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <tuple>
 
 using modulebuilder::Build;
 using modulebuilder::TModuleOptions;
@@ -64,6 +66,10 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
   EXPECT_FALSE(window.cbSections->isVisibleTo(&window));
   EXPECT_EQ(window.lbl1->text(), QStringLiteral("ID -FLG- VL WR ---------RAW--------"));
   EXPECT_FALSE(window.Document().AttributesLoaded());
+  // Nothing to decode yet: the caption keeps naming the program alone.
+  window.miHexValue->trigger();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
 }
 
 TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
@@ -89,10 +95,10 @@ TEST_F(MainWindow, CancelledOpenChangesNothing) {
   EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
+TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
   const auto built = Build(TModuleOptions{});
   OpenByButton(Write("21.mod", built.Image));
-  const module::TSectionTable table = window.Document().SectionTable();
+  ASSERT_TRUE(window.btSave2->isEnabled());
 
   QByteArray pastEnd(64, '\0');
   qToLittleEndian<quint32>(module::RoylSignature, pastEnd.data());
@@ -101,27 +107,48 @@ TEST_F(MainWindow, BadInputShowsAnErrorAndKeepsThePreviousModule) {
   huge.EntryCount = 0x7FFFFFF0;
   huge.OtherSections = 1;
   huge.WithAttributeSection = false;
-  const std::pair<const char *, QByteArray> cases[] = {
-      {"empty.mod", QByteArray()},
-      {"three.mod", QByteArray("abc")},
-      {"pastend.mod", pastEnd},
-      {"huge.mod", Build(huge).Image},
-      {"text.mod", QByteArray("not a module, just a line of text\n")},
+  const std::tuple<const char *, QByteArray, const char *> cases[] = {
+      {"empty.mod", QByteArray(), ""},
+      {"three.mod", QByteArray("abc"), ""},
+      {"pastend.mod", pastEnd, ""},
+      {"huge.mod", Build(huge).Image, "VESK2"},
   };
-  for (const auto &[name, bytes] : cases) {
+  for (const auto &[name, bytes, label] : cases) {
     errors.clear();
     OpenByButton(Write(name, bytes));
+    // Shown once; the bytes are there to be repaired on the Hex page.
     EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << name;
-    EXPECT_EQ(window.Document().Image(), built.Image) << name;
-    EXPECT_EQ(EditorBytes(*window.heData), built.Image) << name;
-    EXPECT_EQ(window.Document().SectionTable(), table) << name;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod")) << name;
+    EXPECT_EQ(window.Document().Image(), bytes) << name;
+    EXPECT_EQ(EditorBytes(*window.heData), bytes) << name;
+    EXPECT_EQ(window.SmartList->topLevelItemCount(), 0) << name;
+    EXPECT_FALSE(window.Document().AttributesLoaded()) << name;
+    EXPECT_FALSE(window.btSave2->isEnabled()) << name;
+    EXPECT_TRUE(window.btSave->isEnabled()) << name;
+    EXPECT_EQ(window.la1->text(), QString::fromLatin1(label)) << name;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - ") + QString::fromLatin1(name)) << name;
   }
-  errors.clear();
-  OpenByButton(dir.filePath(QStringLiteral("missing.mod")));
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].contains(QStringLiteral("missing.mod")));
-  EXPECT_EQ(window.Document().Image(), built.Image);
+
+  // What cannot be read at all leaves the module whole.
+  OpenByButton(Write("21.mod", built.Image));
+  const module::TSectionTable table = window.Document().SectionTable();
+  const QString bigFile = dir.filePath(QStringLiteral("big.mod"));
+  {
+    QFile big(bigFile);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(1) << 31)); // sparse: 2 GiB
+  }
+  for (const QString &path :
+       {dir.filePath(QStringLiteral("missing.mod")), dir.path(), QStringLiteral("/dev/zero"), bigFile}) {
+    errors.clear();
+    OpenByButton(path);
+    EXPECT_EQ(errors.size(), 1) << path.toStdString();
+    EXPECT_EQ(window.Document().Image(), built.Image) << path.toStdString();
+    EXPECT_EQ(EditorBytes(*window.heData), built.Image) << path.toStdString();
+    EXPECT_EQ(window.Document().SectionTable(), table) << path.toStdString();
+    EXPECT_TRUE(window.Document().AttributesLoaded()) << path.toStdString();
+    EXPECT_GT(window.SmartList->topLevelItemCount(), 0) << path.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod")) << path.toStdString();
+  }
 }
 
 TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {

@@ -44,6 +44,28 @@ TEST(CoreSearch, ProgressIsReportedOnlyWhenAskedAndCancelDoesNotStopIt) {
   EXPECT_LT(calls, 520);
 }
 
+TEST(CoreSearch, ProgressComesAboutFiveHundredTimesWhateverThePatternLength) {
+  THexEditorCore core;
+  Load(core, QByteArray(50000, 'a'));
+  core.SetFindProgress(true);
+  std::vector<int> percents;
+  core.OnProgress = [&](THexProgressKind, const QString &, std::uint8_t percent, bool &) {
+    percents.push_back(percent);
+  };
+  for (const int length : {1, 99, 1000, 5000}) {
+    SCOPED_TRACE(length);
+    percents.clear();
+    const QByteArray pattern(length, 'b'); // never found: one whole pass
+    EXPECT_EQ(core.Find(pattern.constData(), length, 0, core.DataSize() - 1, false), -1);
+    EXPECT_GE(percents.size(), 450u);
+    EXPECT_LE(percents.size(), 520u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_LE(percents.front(), 1);
+    EXPECT_EQ(percents.back(), 100);
+  }
+}
+
 TEST(CoreSearch, HexTextHonoursSwapNibbles) {
   THexEditorCore core;
   EXPECT_EQ(core.HexTextToBytes(QStringLiteral("1a 2")), QByteArray("\x1a", 1));

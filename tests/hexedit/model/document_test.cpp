@@ -81,6 +81,11 @@ TEST(Document, NewControlState) {
   EXPECT_EQ(core.DocumentName(), QStringLiteral("Untitled"));
   EXPECT_TRUE(core.FileReadOnly());
   EXPECT_EQ(core.RowCount(), 3);
+  // Version is a fixed text that cannot be set.
+  const QString version = core.Version();
+  EXPECT_FALSE(version.isEmpty());
+  core.SetVersion(QStringLiteral("9.9"));
+  EXPECT_EQ(core.Version(), version);
 }
 
 TEST(Document, LoadFromStreamCopiesBytesAndResetsState) {

@@ -344,6 +344,79 @@ TEST_F(Undo, BookmarksFollowTheirBytes) {
   EXPECT_TRUE(core.Bookmark(1).InCharField);
 }
 
+TEST_F(Undo, UndoOfAnInsertPutsBookmarksOnTheInsertedBytesAtTheInsertionPoint) {
+  core.InsertData(Seq(6).data(), 6, 10); // bytes 10..15 are new
+  core.SetBookmark(0, 9, false);         // before the insertion
+  core.SetBookmark(1, 10, false);        // on the first inserted byte
+  core.SetBookmark(2, 14, true);         // on an inserted byte
+  core.SetBookmark(3, 16, false);        // the old byte 10, behind them
+  core.SetBookmark(4, 37, false);        // the last byte
+  core.Undo();
+  ASSERT_EQ(core.DataSize(), 32);
+  EXPECT_EQ(core.Bookmark(0).Position, 9);
+  EXPECT_EQ(core.Bookmark(1).Position, 10);
+  EXPECT_EQ(core.Bookmark(2).Position, 10);
+  EXPECT_TRUE(core.Bookmark(2).InCharField);
+  EXPECT_EQ(core.Bookmark(3).Position, 10);
+  EXPECT_EQ(core.Bookmark(4).Position, 31);
+  core.Redo(); // the bookmarks as they were before the undo
+  EXPECT_EQ(core.Bookmark(2).Position, 14);
+  EXPECT_EQ(core.Bookmark(3).Position, 16);
+}
+
+TEST_F(Undo, LoadDropsStepsAndRedoButKeepsTheSuspension) {
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failed load" : "load");
+    Load(core, Seq(32));
+    core.InsertData(Seq(2).data(), 2, 0);
+    core.InsertData(Seq(2).data(), 2, 0);
+    core.Undo(); // one step and one redo
+    ASSERT_TRUE(core.CanRedo());
+    core.BeginUndoUpdate();
+    core.BeginUndoUpdate();
+    if (fail) {
+      QBuffer unreadable; // never opened: the first read fails
+      EXPECT_ANY_THROW(core.LoadFromStream(unreadable));
+    } else {
+      Load(core, Seq(8, 100));
+    }
+    EXPECT_EQ(core.UndoStorage().StepCount(), 0);
+    EXPECT_EQ(core.UndoStorage().Size(), 0);
+    EXPECT_FALSE(core.CanRedo());
+    EXPECT_EQ(core.EndUndoUpdate(), 1);
+    EXPECT_EQ(core.EndUndoUpdate(), 0);
+    const auto loaded = Bytes(core);
+    core.Undo(); // nothing of the old document comes back
+    EXPECT_EQ(Bytes(core), loaded);
+    EXPECT_FALSE(core.Redo());
+  }
+}
+
+TEST_F(Undo, DescriptionsAreStoredInTheDisplayCodePage) {
+  // Eight characters, eight bytes in Windows-1252 (13 in UTF-8); the Greek
+  // letter has no place in the page.
+  const QString text = QStringLiteral("Gr\u00f6\u00dfe \u20ac\u03a9");
+  core.InsertData(Seq(1).data(), 1, 0, text);
+  auto b = core.UndoStorage().Bytes();
+  ASSERT_EQ(b.size(), 34u + 8 + 4);
+  EXPECT_EQ(Le32(b, 30 + 8), 8u);
+  const std::uint8_t stored[] = {'G', 'r', 0xF6, 0xDF, 'e', ' ', 0x80, '?'};
+  EXPECT_TRUE(std::equal(std::begin(stored), std::end(stored), b.begin() + 30));
+  EXPECT_EQ(core.UndoStorage().StepDescription(), QStringLiteral("Gr\u00f6\u00dfe \u20ac?"));
+
+  // A group's text is cut at 255 characters, not at 255 UTF-8 bytes.
+  const QString group = QString(300, QChar(0xE9));
+  core.RecordMultiUndo(1, group);
+  b = core.UndoStorage().Bytes();
+  const size_t at = Le32(b, 0);
+  EXPECT_EQ(Le32(b, at), 34u + 300 + 300 + 4 + 12); // with the insert's selection
+  EXPECT_EQ(b[at + 29], 255);
+  EXPECT_EQ(b[at + 30], 0xE9);
+  core.InsertData(Seq(1).data(), 1, 0);
+  core.Undo();
+  EXPECT_EQ(core.UndoStorage().StepDescription(), QString(255, QChar(0xE9)));
+}
+
 TEST_F(Undo, BookmarksAroundARemovedRangeComeBackToTheirBytes) {
   // Bytes 10..13 removed: 9 lies before them, 14 right behind, 20 further on.
   core.SetBookmark(0, 9, false);
