@@ -68,7 +68,7 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
   EXPECT_FALSE(window.Document().AttributesLoaded());
   // Nothing to decode yet: the caption keeps naming the program alone.
   window.miHexValue->trigger();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
 }
 
