@@ -3,13 +3,18 @@
 
 #include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/qtdataobject.h"
+#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
 #include "hexedit/model/waitcursor.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <algorithm>
 
 using namespace hexclip;
@@ -18,6 +23,21 @@ namespace {
 
 QClipboard *Clipboard() {
   return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+constexpr Qt::KeyboardModifiers KeyModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+constexpr int MinBytesPerRow = 1;
+constexpr int MaxBytesPerRow = 256;
+constexpr qreal MinFontPoints = 2;
+
+bool IsShortcutKey(int key, Qt::KeyboardModifiers shift) {
+  shift &= KeyModifiers;
+  if (shift == Qt::ControlModifier)
+    return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V || key == Qt::Key_Z;
+  return shift == CtrlShift && key == Qt::Key_Z;
 }
 
 } // namespace
@@ -30,6 +50,12 @@ THexEditorEx::~THexEditorEx() {
     ReleaseClipboard(flushClipboardAtShutDown_);
   } catch (...) {
   }
+}
+
+void THexEditorEx::SetOffsetPopupMenu(QMenu *menu) {
+  offsetPopupMenu_ = menu;
+  if (menu)
+    menu->setLayoutDirection(layoutDirection());
 }
 
 void THexEditorEx::SetPrintFont(const QFont &value) {
@@ -188,3 +214,171 @@ void THexEditorEx::PasteBytesAtCaret(const QByteArray &bytes, qint32 count, cons
 }
 
 THResult THexEditorEx::PlaceDroppedBytes(const QByteArray &, qint32, std::uint32_t) { return ResultFail; }
+
+// ---------------------------------------------------------------- keys
+
+bool THexEditorEx::event(QEvent *event) {
+  // A shortcut key reaches KeyDown unless an action of the window claims
+  // it; then the action alone acts, so one keystroke never acts twice.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (IsShortcutKey(key->key(), key->modifiers()) && !ClaimedByAction(key->keyCombination())) {
+      event->accept();
+      return true;
+    }
+  }
+  return TCustomHexEditor::event(event);
+}
+
+bool THexEditorEx::ClaimedByAction(QKeyCombination key) const {
+  const QKeySequence sequence(key);
+  for (const QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    for (const QAction *action : w->actions())
+      if (action->isEnabled() && action->shortcuts().contains(sequence) &&
+          (w == this || action->shortcutContext() != Qt::WidgetShortcut))
+        return true;
+  }
+  return false;
+}
+
+void THexEditorEx::KeyDown(int &key, Qt::KeyboardModifiers shift) {
+  TCustomHexEditor::KeyDown(key, shift);
+  shift &= KeyModifiers;
+  if (shift == Qt::ControlModifier) {
+    switch (key) {
+    case Qt::Key_A:
+      SelectAll();
+      break;
+    case Qt::Key_C:
+      if (CanCopy())
+        CopyToClipboard();
+      break;
+    case Qt::Key_X:
+      if (CanCut())
+        CutToClipboard();
+      break;
+    case Qt::Key_V:
+      if (CanPaste())
+        PasteFromClipboard();
+      break;
+    case Qt::Key_Z:
+      if (CanUndo())
+        Undo();
+      break;
+    default:
+      break;
+    }
+  } else if (shift == CtrlShift && key == Qt::Key_Z && CanRedo()) {
+    Redo();
+  }
+}
+
+// ---------------------------------------------------------------- wheel
+
+bool THexEditorEx::ZoomRow(int step) {
+  const int next = BytesPerRow() + step;
+  if (next < MinBytesPerRow || next > MaxBytesPerRow)
+    return false;
+  SetBytesPerRow(next);
+  viewport()->update();
+  return true;
+}
+
+bool THexEditorEx::ZoomFont(int step) {
+  QFont f = font();
+  // Pixel-sized fonts are counted in points at the screen's resolution.
+  const qreal points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / logicalDpiY();
+  if (step < 0 && points <= MinFontPoints)
+    return false;
+  f.setPointSizeF(std::max(MinFontPoints, qreal(qRound(points)) + step));
+  setFont(f);
+  return true;
+}
+
+bool THexEditorEx::DoMouseWheelDown(Qt::KeyboardModifiers modifiers) {
+  if (zoomOnWheel_) {
+    const Qt::KeyboardModifiers shift = modifiers & KeyModifiers;
+    if ((shift == Qt::ControlModifier && ZoomRow(-1)) || (shift == CtrlShift && ZoomFont(-1)))
+      return true;
+  }
+  return TCustomHexEditor::DoMouseWheelDown(modifiers);
+}
+
+bool THexEditorEx::DoMouseWheelUp(Qt::KeyboardModifiers modifiers) {
+  if (zoomOnWheel_) {
+    const Qt::KeyboardModifiers shift = modifiers & KeyModifiers;
+    if ((shift == Qt::ControlModifier && ZoomRow(1)) || (shift == CtrlShift && ZoomFont(1)))
+      return true;
+  }
+  return TCustomHexEditor::DoMouseWheelUp(modifiers);
+}
+
+// ---------------------------------------------------------------- mouse
+
+bool THexEditorEx::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::ContextMenu) {
+    const auto *request = static_cast<QContextMenuEvent *>(event);
+    // A request from the keyboard has no point on the grid.
+    const QPoint point = request->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : request->pos();
+    if (PopupOffsetMenu(point)) {
+      event->accept();
+      return true;
+    }
+  }
+  return TCustomHexEditor::viewportEvent(event);
+}
+
+bool THexEditorEx::PopupOffsetMenu(QPoint point) {
+  if (!offsetPopupMenu_)
+    return false;
+  const bool inGutter = point.x() >= 0 && point.x() < ColWidth(0) + ColWidth(1);
+  const bool inRuler = point.y() >= 0 && point.y() < RowHeight(0) + RowHeight(1);
+  if (!inGutter && !inRuler)
+    return false;
+  SetSelecting(false);
+  GridMouseUp();
+  offsetPopupMenu_->popup(viewport()->mapToGlobal(point));
+  return true;
+}
+
+void THexEditorEx::mouseDoubleClickEvent(QMouseEvent *event) {
+  TCustomHexEditor::mouseDoubleClickEvent(event);
+  QPoint point = event->position().toPoint();
+  const THexCell cell = AdjustMousePoint(point);
+  if (cell.Col < 0 || cell.Row < 0)
+    return;
+  const qint32 position = CellToPosition(cell.Col, cell.Row);
+  if (position >= 0 && position < DataSize()) {
+    SelectRange(position, position);
+    doubleClickSelected_ = true;
+    ClearPressOnSelection();
+  }
+}
+
+void THexEditorEx::mouseReleaseEvent(QMouseEvent *event) {
+  if (doubleClickSelected_) {
+    doubleClickSelected_ = false;
+    ClearPressOnSelection();
+  }
+  TCustomHexEditor::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------- saving
+
+void THexEditorEx::CheckSaveAllowed() {
+  TCustomHexEditor::CheckSaveAllowed();
+  if (!createBackup_ || !CanSave() || !QFile::exists(DocumentName()))
+    return;
+  const QString backup = DocumentName() + backupExtension_;
+  QFile old(backup);
+  if (old.exists() && !old.remove())
+    throw EHexEditor(QStringLiteral("Cannot delete previous backup %1. (%2)").arg(backup, old.errorString()));
+  QFile current(DocumentName());
+  if (!current.rename(backup))
+    throw EHexEditor(QStringLiteral("Cannot create backup %1. (%2)").arg(backup, current.errorString()));
+}
+
+void THexEditorEx::WriteData(const void *source, qint32 position, qint32 count) {
+  TCustomHexEditor::WriteData(source, position, count);
+  SetDataModified(true);
+}

@@ -57,10 +57,20 @@ public:
   void SetUseEditorFontForPrinting(bool value) noexcept { useEditorFontForPrinting_ = value; }
   // Not owned; none again when the menu is destroyed.
   [[nodiscard]] QMenu *OffsetPopupMenu() const noexcept { return offsetPopupMenu_; }
-  void SetOffsetPopupMenu(QMenu *menu) noexcept { offsetPopupMenu_ = menu; }
+  void SetOffsetPopupMenu(QMenu *menu);
   [[nodiscard]] bool ZoomOnWheel() const noexcept { return zoomOnWheel_; }
   void SetZoomOnWheel(bool value) noexcept { zoomOnWheel_ = value; }
   THexQueryPublicPropertyEvent OnQueryPublicProperty;
+
+  // Set by a double click that selected a unit, cleared by the next release.
+  [[nodiscard]] bool DoubleClickSelected() const noexcept { return doubleClickSelected_; }
+
+  // The shortcut keys, after the inherited key handling.
+  void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
+  // Renames the file at DocumentName to the backup name before it is
+  // written over.
+  void CheckSaveAllowed() override;
+  void WriteData(const void *source, qint32 position, qint32 count) override;
 
   // --- clipboard ---
   [[nodiscard]] bool CanCopy() const noexcept { return DataSize() > 0 && SelLength() > 0; }
@@ -103,11 +113,25 @@ public:
   void PasteBytesAtCaret(const QByteArray &bytes, qint32 count, const QString &description);
 
 protected:
+  bool event(QEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
+  bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;
+  // The offset menu for a point on the gutter or the ruler; false leaves
+  // the request to the ordinary popup menu.
+  bool PopupOffsetMenu(QPoint point);
+
   // Where dropped bytes go; drag and drop decides. Without it a drop fails.
   virtual hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
 
 private:
   [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
+  // The zoom steps: false when the change is not possible.
+  [[nodiscard]] bool ClaimedByAction(QKeyCombination key) const;
+  bool ZoomRow(int step);
+  bool ZoomFont(int step);
 
   bool createBackup_ = true;
   QString backupExtension_ = QStringLiteral(".bak");
@@ -120,6 +144,7 @@ private:
   bool useEditorFontForPrinting_ = true;
   QPointer<QMenu> offsetPopupMenu_;
   bool zoomOnWheel_ = true;
+  bool doubleClickSelected_ = false;
 
   std::shared_ptr<hexclip::THexDataObject> clipboardDataObject_;
   // What was handed to the clipboard; the clipboard owns and may delete it.

@@ -160,6 +160,8 @@ protected:
   bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;
   // A selection exists and the point lies on one of its bytes.
   [[nodiscard]] bool IsOverSelection(QPoint point) const;
+  // Keeps the next release from dropping the selection under the press.
+  void ClearPressOnSelection() noexcept { pressOnSelection_ = false; }
 
   // The grid's and the core's hook for moves of the current cell.
   bool SelectCell(int col, int row) override;
