@@ -74,8 +74,10 @@ int ExportAttributes(const QString &file, bool decimal, bool json) {
 }
 
 int Check(const QString &file) {
+  // Decoded whole, as the window decodes it: a module the window refuses
+  // is unreadable here too, not "checksum ok".
   module::TModuleDocument document;
-  document.OpenDirectory(file);
+  document.Open(file);
   const bool right = document.ChecksumIsRight();
   const module::TDirectoryInfo &info = document.Directory();
   const QString line = module::GenerationName(info.Generation) + QLatin1Char(' ') + info.Label +
@@ -165,8 +167,8 @@ struct TOptions {
                        "      \"Copy\" of the \"Attributes\" page gives, in hex (or decimal) display\n"
                        "      mode, or the same rows as JSON.\n"
                        "  --check FILE\n"
-                       "      Prints the format generation, the directory label and whether the\n"
-                       "      checksum is right.\n"
+                       "      Decodes FILE as the window does and prints the format generation, the\n"
+                       "      directory label and whether the checksum is right.\n"
                        "  --fix-checksum FILE -o OUT\n"
                        "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
                        "      FILE itself); OUT is replaced only once it is written whole.\n"

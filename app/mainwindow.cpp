@@ -167,6 +167,10 @@ void TfmMain::CreateHexPage() {
   heData = new THexEditorEx(tsHex);
   heData->setObjectName(QStringLiteral("heData"));
   ConfigureHexEditor(heData);
+  heData->OnProgress = [this](THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel) {
+    progress_.Progress(kind, name, percent, cancel);
+  };
+  heData->SetFindProgress(true);
   heData->SetShowRuler(true);
 
   auto *panel = new QWidget(tsHex);
@@ -392,6 +396,7 @@ void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
+  TProgressFeedback::TScope busy(progress_);
   // A file that cannot be read leaves the previous module whole; one that
   // can becomes the module even when decoding fails, so that its bytes can
   // be repaired on the Hex page. The decoding error is shown by the caller.
@@ -562,6 +567,7 @@ void TfmMain::btSaveClick() {
     // What the hex page shows becomes the module image.
     QByteArray image;
     {
+      TProgressFeedback::TScope busy(progress_);
       QBuffer stream(&image);
       stream.open(QIODevice::WriteOnly);
       heData->SaveToStream(stream);
@@ -588,14 +594,20 @@ void TfmMain::acFileSaveAsExecute() {
   const QString path = PromptSaveFile(SectionFileName());
   if (path.isEmpty())
     return;
-  errorbox::Guard([&] { heData->SaveToFile(path, true); });
+  errorbox::Guard([&] {
+    TProgressFeedback::TScope busy(progress_);
+    heData->SaveToFile(path, true);
+  });
 }
 
 void TfmMain::miLoadFromClick() {
   const QString path = PromptOpenFile(SectionFileName());
   if (path.isEmpty())
     return;
-  errorbox::Guard([&] { heData->LoadFromFile(path); });
+  errorbox::Guard([&] {
+    TProgressFeedback::TScope busy(progress_);
+    heData->LoadFromFile(path);
+  });
 }
 
 // ---------------------------------------------------------------- attributes page

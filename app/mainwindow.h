@@ -6,6 +6,7 @@
 #include "app/finddialogs.h"
 #include "app/module/comparison.h"
 #include "app/module/moduledocument.h"
+#include "app/progressfeedback.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -122,6 +123,8 @@ protected:
 
 private:
   module::TModuleDocument document_;
+  // Load, save and search of the "Hex" page.
+  TProgressFeedback progress_{this};
   // heAtt's bytes on their way to and from the document.
   QByteArray WorkStream;
   QString DroppedPath;

@@ -5,6 +5,7 @@
 #include "hexedit/model/exceptions.h"
 
 #include <QAction>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,7 @@ void TfmMain::acEditFindNextExecute() {
         errorbox::Show(QStringLiteral("Size of data to search for must be a multiple of Bytes per unit"));
         return;
       }
+      TProgressFeedback::TScope busy(progress_);
       position =
           heData->Find(pattern.constData(), qint32(pattern.size()), start, heData->DataSize() - 1, FindRec.IgnoreCase);
     }
@@ -76,6 +78,9 @@ void TfmMain::acEditReplaceExecute() {
       errorbox::Show(QStringLiteral("Size of replacement data must be a multiple of Bytes per unit"));
       return;
     }
+    // One piece of work for the dialog: each search reports how far into
+    // the data it is, which only grows from one replacement to the next.
+    std::optional<TProgressFeedback::TScope> busy(std::in_place, progress_);
     // An empty pattern matches nothing (the search needs at least a byte).
     while (!pattern.isEmpty()) {
       const qint32 position =
@@ -95,6 +100,7 @@ void TfmMain::acEditReplaceExecute() {
       if (!rec.ReplaceAll)
         break;
     }
+    busy.reset();
     if (count == 0)
       throw Exception(NoMatch);
     if (rec.ReplaceAll)

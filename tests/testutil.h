@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,15 @@ inline void WriteFile(const QString &path, const QByteArray &bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
     throw std::runtime_error("cannot write test file");
+}
+
+// The first line of each message: a read error says on its second line
+// what was wrong and where.
+inline QStringList FirstLines(const QStringList &messages) {
+  QStringList out;
+  for (const QString &m : messages)
+    out << m.section(QLatin1Char('\n'), 0, 0);
+  return out;
 }
 
 inline QByteArray ReadFile(const QString &path) {

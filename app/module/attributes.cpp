@@ -66,7 +66,11 @@ TAttributeTable DecodeAttributes(const QByteArray &image, const TSectionTable &t
   if (length == 0)
     return out;
   if (offset + length > image.size())
-    throw EReadError();
+    throw EReadError(QStringLiteral("section %1 (offset %2, %3 bytes) ends %4")
+                         .arg(AttributeSectionIndex + 1)
+                         .arg(HexOffset(offset))
+                         .arg(length)
+                         .arg(PastEnd(image)));
   const auto *section = reinterpret_cast<const uchar *>(image.constData()) + offset;
   // A section too short for its own header has nothing to decode; it is
   // shown like a module without attributes rather than read from whatever

@@ -68,18 +68,29 @@ void TModuleDocument::Decode() {
 
 void TModuleDocument::Clear() { *this = TModuleDocument(); }
 
+namespace {
+
+EReadError RecordPastEnd(const TAttributeEntry &entry, const QByteArray &image) {
+  return EReadError(QStringLiteral("the record of attribute %1 (offset %2) ends %3")
+                        .arg(int(entry.Id))
+                        .arg(HexOffset(entry.RecordOffset), PastEnd(image)));
+}
+
+} // namespace
+
 const TAttributeEntry *TModuleDocument::Entry(int index) const { return attributes_.EntryAt(index); }
 
 QByteArray TModuleDocument::Record(const TAttributeEntry &entry) const {
   if (entry.RecordOffset < 0 || entry.RecordOffset + AttributeRecordSize > image_.size())
-    throw EReadError();
+    throw RecordPastEnd(entry, image_);
   return image_.mid(entry.RecordOffset, AttributeRecordSize);
 }
 
 void TModuleDocument::WriteRecord(const TAttributeEntry &entry, QByteArrayView record) {
-  if (record.size() < AttributeRecordSize || entry.RecordOffset < 0 ||
-      entry.RecordOffset + AttributeRecordSize > image_.size())
+  if (record.size() < AttributeRecordSize)
     throw EReadError();
+  if (entry.RecordOffset < 0 || entry.RecordOffset + AttributeRecordSize > image_.size())
+    throw RecordPastEnd(entry, image_);
   std::copy_n(record.data(), AttributeRecordSize, image_.data() + entry.RecordOffset);
 }
 

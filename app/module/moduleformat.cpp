@@ -34,6 +34,12 @@ std::uint8_t ByteSum(const QByteArray &image) {
 
 } // namespace
 
+QString HexOffset(qint64 offset) { return QStringLiteral("0x") + QString::number(offset, 16).toUpper(); }
+
+QString PastEnd(const QByteArray &image) {
+  return QStringLiteral("past the end of the %1-byte module").arg(image.size());
+}
+
 std::uint32_t ReadU32(const QByteArray &image, qint64 offset) {
   return qFromLittleEndian<quint32>(Bytes(image, offset, 4));
 }
@@ -57,14 +63,28 @@ QString GenerationName(TGeneration generation) {
 void ReadSectionDirectory(const QByteArray &image, TSectionTable &table, TDirectoryInfo &info) {
   table.Clear();
   info = TDirectoryInfo{};
-  info.Generation = GenerationOf(image);
+  // Too short for a signature: an older module's header is still the
+  // nearest thing to say it falls short of.
+  info.Generation = image.size() >= 4 ? GenerationOf(image) : TGeneration::Older;
+  const int header = info.Generation == TGeneration::Royl ? RoylHeaderSize : OlderDirectoryOffset;
+  if (image.size() < header)
+    throw EReadError(
+        QStringLiteral("the file is %1 bytes, shorter than the %2-byte header").arg(image.size()).arg(header));
   info.Offset = info.Generation == TGeneration::Royl ? ReadU16(image, 6) : OlderDirectoryOffset;
+  const auto directoryPastEnd = [&] {
+    return EReadError(
+        QStringLiteral("the section directory (offset %1) ends %2").arg(HexOffset(info.Offset), PastEnd(image)));
+  };
+  if (qint64(info.Offset) + 2 > image.size())
+    throw directoryPastEnd();
   info.Version = ReadU16(image, info.Offset);
   const bool wide = info.Version >= WideEntryVersion;
   info.EntryWidth = wide ? 4 : 2;
   info.Label = wide ? QStringLiteral("VESK2") : QStringLiteral("STD");
   const int w = info.EntryWidth;
   qint64 at = qint64(info.Offset) + 28;
+  if (at + w > image.size())
+    throw directoryPastEnd();
   info.EntryCount = ReadUInt(image, at, w);
   at += w;
   // A count that reads as negative (only possible with 4-byte entries)
@@ -72,6 +92,9 @@ void ReadSectionDirectory(const QByteArray &image, TSectionTable &table, TDirect
   const qint64 count =
       static_cast<std::int32_t>(info.EntryCount) < 0 ? 0 : std::min<qint64>(info.EntryCount, SectionCount);
   for (int i = 0; i < count; ++i) {
+    if (at + 2 * w > image.size())
+      throw EReadError(
+          QStringLiteral("directory entry %1 (offset %2) lies %3").arg(i + 1).arg(HexOffset(at), PastEnd(image)));
     table.Offsets[i] = ReadUInt(image, at, w);
     table.Lengths[i] = ReadUInt(image, at + w, w);
     at += 2 * w;
@@ -83,7 +106,8 @@ void UpdateChecksum(QByteArray &image, bool fix) {
   if (GenerationOf(image) == TGeneration::Royl) {
     // The checksum word must lie inside the image; a stream would grow the
     // file to make room, which is never what a save of a module wants.
-    (void)Bytes(image, 12, 4);
+    if (image.size() < RoylHeaderSize)
+      throw EReadError(QStringLiteral("the checksum field (offset 0xC, 4 bytes) lies %1").arg(PastEnd(image)));
     qToLittleEndian<quint32>(0, image.data() + 12);
     const std::uint32_t sum = WordSum(image);
     qToLittleEndian<quint32>(fix ? 0u - sum : 0u, image.data() + 12);

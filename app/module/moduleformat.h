@@ -14,6 +14,8 @@ namespace module {
 inline constexpr std::uint32_t RoylSignature = 0x4C594F52;
 // Directory offset of the older generation, which has no pointer to it.
 inline constexpr int OlderDirectoryOffset = 24;
+// Signature, directory pointer and checksum word of the ROYL generation.
+inline constexpr int RoylHeaderSize = 16;
 // First directory version whose entries are 32 bits wide.
 inline constexpr int WideEntryVersion = 1280;
 inline constexpr int SectionCount = 100;
@@ -48,6 +50,11 @@ struct TDirectoryInfo {
 [[nodiscard]] std::uint32_t ReadU32(const QByteArray &image, qint64 offset);
 [[nodiscard]] std::uint16_t ReadU16(const QByteArray &image, qint64 offset);
 [[nodiscard]] std::uint32_t ReadUInt(const QByteArray &image, qint64 offset, int width);
+
+// The texts of a read error's second line: "0x1F40", "past the end of the
+// 2000-byte module".
+[[nodiscard]] QString HexOffset(qint64 offset);
+[[nodiscard]] QString PastEnd(const QByteArray &image);
 
 [[nodiscard]] TGeneration GenerationOf(const QByteArray &image);
 [[nodiscard]] QString GenerationName(TGeneration generation);

@@ -30,6 +30,8 @@ class EStreamError : public Exception {
 class EReadError : public EStreamError {
 public:
   EReadError() : EStreamError(QStringLiteral("Stream read error")) {}
+  // The same text with a second line saying what was wrong and where.
+  explicit EReadError(const QString &detail) : EStreamError(QStringLiteral("Stream read error\n") + detail) {}
 };
 class EWriteError : public EStreamError {
 public:

@@ -2,6 +2,7 @@
 #include "hexedit/model/hexeditorcore.h"
 
 #include "hexedit/model/exceptions.h"
+#include "hexedit/model/filecheck.h"
 #include "hexedit/model/waitcursor.h"
 
 #include <QFile>
@@ -178,6 +179,7 @@ void THexEditorCore::SaveToStream(QIODevice &stream) {
 }
 
 void THexEditorCore::LoadFromFile(const QString &name) {
+  filecheck::RequireReadable(name);
   {
     QFile probe(name);
     if (!probe.open(QIODevice::ReadOnly))
@@ -197,6 +199,7 @@ void THexEditorCore::LoadFromFile(const QString &name) {
   // Unbuffered: each chunk goes from the kernel straight into the buffer.
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw EFOpenError(CannotOpen(name, file.errorString()));
+  filecheck::RequireReadable(file);
   streamFileName_ = name;
   try {
     LoadFromStream(file);
@@ -215,9 +218,10 @@ void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
     CheckSaveAllowed();
   // Written beside the target and renamed over it at the end, so a failed
   // write never leaves a half-written file where the old one was.
-  QSaveFile file(name);
+  QSaveFile file(filecheck::WriteTarget(name));
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString()));
+  filecheck::KeepPermissions(file);
   streamFileName_ = name;
   try {
     SaveToStream(file);

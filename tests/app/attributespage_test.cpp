@@ -316,7 +316,10 @@ TEST_F(AttributesPage, ModuleWithItsSectionPastTheEndOpensForRepair) {
   broken.Attributes = GappedAttributes();
   broken.AttributeSectionLength = 0x100000;
   const auto built = Open(broken, "broken.mod");
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error\nsection 10 (offset 0x%1, 1048576 bytes) ends past "
+                                               "the end of the %2-byte module")
+                                    .arg(QString::number(built.SectionOffsets[9], 16).toUpper())
+                                    .arg(built.Image.size())});
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
@@ -385,7 +388,7 @@ TEST_F(AttributesPage, HexPageSaveOfASectionPastTheEndEmptiesTheList) {
   nextSave = dir.filePath(QStringLiteral("never.mod"));
   proposals.clear();
   window.btSaveClick();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_FALSE(window.Document().AttributesLoaded());
   EXPECT_TRUE(proposals.isEmpty()); // stopped before the checksum and the dialog
@@ -439,7 +442,7 @@ TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
     window.SmartList->setCurrentItem(Row(0));
     const QByteArray shown = EditorBytes(*window.heAtt);
     window.SmartList->setCurrentItem(row);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << kept;
+    EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << kept;
     EXPECT_EQ(EditorBytes(*window.heAtt), shown);
     window.heAtt->SetByteAt(0, 0x99);
     EXPECT_EQ(window.Document().Image(), image) << kept;

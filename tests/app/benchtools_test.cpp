@@ -165,7 +165,8 @@ TEST_F(BenchTools, ComparingWithAnUnreadableFileShowsAnErrorAndMarksNothing) {
   Open(image);
   nextOpen = Write("junk.mod", QByteArray("ROYL"));
   window.miCompare->trigger();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(errors,
+            QStringList{QStringLiteral("Stream read error\nthe file is 4 bytes, shorter than the 16-byte header")});
   EXPECT_FALSE(window.miCompare->isChecked());
   EXPECT_TRUE(Marked(true).empty());
   EXPECT_EQ(window.Document().Image(), image);

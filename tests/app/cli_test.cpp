@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using modulebuilder::Build;
 using modulebuilder::TAttribute;
@@ -218,6 +219,38 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
   EXPECT_EQ(unreadable.Code, 1);
   EXPECT_TRUE(unreadable.Out.isEmpty());
   EXPECT_FALSE(unreadable.Err.isEmpty());
+}
+
+TEST_F(CommandLine, CheckDecodesWhatTheWindowDecodesAndSaysWhyNot) {
+  // Cut short: section 10 runs past the end, the checksum is repaired.
+  TModuleOptions pastEnd;
+  pastEnd.AttributeSectionLength = 0x100000;
+  const auto built = Build(pastEnd);
+  const TRun run = Run({QStringLiteral("--check"), Write("cut.mod", built.Image)});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+  const QString path = dir.filePath(QStringLiteral("cut.mod"));
+  const QString expected =
+      QStringLiteral("tarvel: %1: Stream read error\n"
+                     "section 10 (offset 0x%2, 1048576 bytes) ends past the end of the %3-byte module\n")
+          .arg(path, QString::number(built.SectionOffsets[9], 16).toUpper())
+          .arg(built.Image.size());
+  EXPECT_EQ(QString::fromLocal8Bit(run.Err), expected);
+}
+
+TEST_F(CommandLine, SpecialFilesAreNeitherReadNorReplaced) {
+  const QString fifo = dir.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString in = Write("ok.mod", Build(TModuleOptions{}).Image);
+  const TRun read = Run({QStringLiteral("--check"), fifo});
+  EXPECT_EQ(read.Code, 1);
+  EXPECT_TRUE(read.Err.contains("It is a FIFO, not a regular file.")) << read.Err.toStdString();
+  const TRun write = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("-o"), fifo});
+  EXPECT_EQ(write.Code, 1);
+  EXPECT_TRUE(write.Err.contains("nothing was written")) << write.Err.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {

@@ -68,7 +68,7 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
   EXPECT_FALSE(window.Document().AttributesLoaded());
   // Nothing to decode yet: the caption keeps naming the program alone.
   window.miHexValue->trigger();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
     errors.clear();
     OpenByButton(Write(name, bytes));
     // Shown once; the bytes are there to be repaired on the Hex page.
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")}) << name;
+    EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << name;
     EXPECT_EQ(window.Document().Image(), bytes) << name;
     EXPECT_EQ(EditorBytes(*window.heData), bytes) << name;
     EXPECT_EQ(window.SmartList->topLevelItemCount(), 0) << name;
@@ -276,7 +276,7 @@ TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
   nextSave = dir.filePath(QStringLiteral("never.mod"));
   proposals.clear();
   window.btSaveClick();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
   EXPECT_EQ(window.Document().Image(), QByteArray("abc"));
   EXPECT_TRUE(proposals.isEmpty()); // no save dialog
   EXPECT_FALSE(QFileInfo::exists(nextSave));

@@ -312,7 +312,7 @@ TEST(AttributeDecoding, AbsentShortAndOverlongSections) {
       (void)Decode(image);
       ADD_FAILURE() << "no error for length " << length;
     } catch (const EReadError &e) {
-      EXPECT_EQ(e.Message(), Q("Stream read error"));
+      EXPECT_TRUE(e.Message().startsWith(Q("Stream read error\nsection 10 (offset 0x"))) << e.what();
     }
   }
 }

@@ -171,7 +171,7 @@ TEST(Directory, TooShortImagesRaiseStreamReadError) {
       ReadSectionDirectory(image, table, info);
       ADD_FAILURE() << "no error for " << image.size() << " bytes";
     } catch (const EReadError &e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Stream read error"));
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Stream read error\n"))) << e.what();
     }
   }
 }

@@ -1,0 +1,55 @@
+// Progress of long work in the hex editor (load, save, search): a progress
+// dialog fed by the control's OnProgress that appears only once the work has
+// taken half a second, and a wait cursor while it runs. Cancel is offered
+// for loading and saving, which the control can stop; a search always
+// finishes.
+#pragma once
+
+#include "hexedit/model/hextypes.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+class TProgressFeedback {
+public:
+  explicit TProgressFeedback(QWidget *parent) : parent_(parent) {}
+  ~TProgressFeedback();
+  TProgressFeedback(const TProgressFeedback &) = delete;
+  TProgressFeedback &operator=(const TProgressFeedback &) = delete;
+
+  // Milliseconds since some fixed point; replaceable for tests.
+  std::function<qint64()> Clock;
+  static constexpr qint64 DelayMs = 500;
+
+  // One piece of long work: the wait cursor and the half-second count
+  // start here, and the dialog goes when it ends.
+  class TScope {
+  public:
+    explicit TScope(TProgressFeedback &feedback);
+    ~TScope();
+    TScope(const TScope &) = delete;
+    TScope &operator=(const TScope &) = delete;
+
+  private:
+    TProgressFeedback &feedback_;
+  };
+
+  // The control's OnProgress. Outside a scope it counts from its first call.
+  void Progress(THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel);
+  // The dialog while it is shown.
+  [[nodiscard]] QProgressDialog *Dialog() const;
+
+private:
+  [[nodiscard]] qint64 Now() const;
+  void Begin();
+  void End();
+
+  QWidget *parent_;
+  QPointer<QProgressDialog> dialog_;
+  qint64 started_ = -1;
+  int depth_ = 0;
+};
