@@ -3,10 +3,10 @@
 // insert mode) and the attribute list's; nothing polls.
 #include "app/errorbox.h"
 #include "app/gotodialog.h"
-#include "app/inspectorpanel.h"
 #include "app/listview.h"
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
+#include "app/valuespanel.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/numbertext.h"
 

@@ -2,9 +2,9 @@
 // edits; go to offset by Ctrl+G and the context menu; the data inspector
 // reading and writing the bytes at the caret.
 #include "app/gotodialog.h"
-#include "app/inspectorpanel.h"
 #include "app/listview.h"
 #include "app/statusbar.h"
+#include "app/valuespanel.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-using datainspector::TField;
+using bytevalues::TField;
 
 namespace {
 

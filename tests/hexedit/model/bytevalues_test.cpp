@@ -2,14 +2,14 @@
 // each type, negative numbers, 48-bit values, floats and characters; typed
 // values back to bytes; and the write-back as one undoable overwrite.
 #include "coretestutil.h"
-#include "hexedit/model/datainspector.h"
+#include "hexedit/model/bytevalues.h"
 #include "hexedit/model/exceptions.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace coretest;
-using namespace datainspector;
+using namespace bytevalues;
 using F = TField;
 
 namespace {

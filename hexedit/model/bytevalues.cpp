@@ -1,5 +1,5 @@
 // The data inspector's codec and its write-back.
-#include "hexedit/model/datainspector.h"
+#include "hexedit/model/bytevalues.h"
 
 #include "hexedit/model/codepages.h"
 #include "hexedit/model/exceptions.h"
@@ -11,7 +11,7 @@
 #include <charconv>
 #include <vector>
 
-namespace datainspector {
+namespace bytevalues {
 
 namespace {
 
@@ -188,4 +188,4 @@ void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes) {
   editor.WriteData(bytes.data(), position, count);
 }
 
-} // namespace datainspector
+} // namespace bytevalues

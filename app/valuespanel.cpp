@@ -1,5 +1,5 @@
 // The data inspector panel.
-#include "app/inspectorpanel.h"
+#include "app/valuespanel.h"
 
 #include "app/errorbox.h"
 #include "hexedit/model/hexeditorcore.h"
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-using namespace datainspector;
+using namespace bytevalues;
 
 TInspectorPanel::TInspectorPanel(THexEditorCore &editor, QWidget *parent) : QWidget(parent), editor_(editor) {
   static_assert(std::tuple_size_v<decltype(edits_)> == 13);

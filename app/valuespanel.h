@@ -5,7 +5,7 @@
 // model's; this panel only shows texts and hands typed ones back.
 #pragma once
 
-#include "hexedit/model/datainspector.h"
+#include "hexedit/model/bytevalues.h"
 
 #include <QWidget>
 #include <array>
@@ -33,8 +33,8 @@ public:
   // work and catches up when it is shown.
   void Refresh();
   // Writes the field's typed text back; false when it was refused.
-  bool ApplyField(datainspector::TField field);
-  [[nodiscard]] QLineEdit *FieldEdit(datainspector::TField field) const { return edits_[size_t(field)]; }
+  bool ApplyField(bytevalues::TField field);
+  [[nodiscard]] QLineEdit *FieldEdit(bytevalues::TField field) const { return edits_[size_t(field)]; }
 
   QLabel *laPosition = nullptr;
   QComboBox *cbByteOrder = nullptr;

@@ -14,7 +14,7 @@
 
 class THexEditorCore;
 
-namespace datainspector {
+namespace bytevalues {
 
 enum class TField {
   Binary,
@@ -72,4 +72,4 @@ inline constexpr const char *EditDescription = "Inspector";
 // Raises EHexEditor when the bytes do not fit inside the data.
 void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes);
 
-} // namespace datainspector
+} // namespace bytevalues
