@@ -7,11 +7,29 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdint>
 #include <optional>
 #include <random>
 
 namespace testutil {
+
+// Module sums written out here rather than taken from the code under test:
+// the little-endian 32-bit word sum of a "ROYL" module, the byte sum of an
+// older one.
+inline std::uint32_t WordSum(const QByteArray &b) {
+  std::uint32_t s = 0;
+  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
+    s += qFromLittleEndian<quint32>(b.constData() + i);
+  return s;
+}
+
+inline std::uint8_t ByteSum(const QByteArray &b) {
+  std::uint8_t s = 0;
+  for (char c : b)
+    s = std::uint8_t(s + std::uint8_t(c));
+  return s;
+}
 
 inline QByteArray RandomBytes(qsizetype size, std::uint32_t seed = 1) {
   std::mt19937 rng(seed);

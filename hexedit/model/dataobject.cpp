@@ -4,6 +4,7 @@
 
 #include "hexedit/model/codepages.h"
 #include "hexedit/model/exceptions.h"
+#include "hexedit/model/filecheck.h"
 #include "hexedit/model/hexmemorystream.h"
 #include "hexedit/model/translation.h"
 
@@ -37,23 +38,16 @@ QByteArray Copy(const std::uint8_t *p, qint64 count) {
   return QByteArray(reinterpret_cast<const char *>(p), qsizetype(count));
 }
 
-QString CannotOpen(const QString &name, const QString &reason) {
-  return QStringLiteral("Cannot open %1.\r\n(%2.)").arg(name, reason);
-}
-
 // The whole of a pasted or dropped file. Only regular files: a device or a
 // pipe named in a foreign file list could block or never end.
 QByteArray ReadWholeFile(const QString &name) {
-  const QFileInfo info(name);
-  if (info.exists() && !info.isFile())
-    throw EFOpenError(CannotOpen(name, QStringLiteral("Not a regular file")));
+  filecheck::RequireReadable(name);
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(CannotOpen(name, file.errorString()));
+    throw EFOpenError(filecheck::CannotOpen(name, file.errorString()));
+  filecheck::RequireReadable(file);
   if (file.size() > THexMemoryStream::MaxSize)
-    throw EFOpenError(CannotOpen(name, QStringLiteral("%1 bytes is too large; the editor holds at most %2 bytes")
-                                           .arg(file.size())
-                                           .arg(THexMemoryStream::MaxSize)));
+    throw EFOpenError(filecheck::CannotOpen(name, filecheck::TooLarge(file.size())));
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EReadError();

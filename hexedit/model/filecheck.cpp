@@ -2,6 +2,7 @@
 #include "hexedit/model/filecheck.h"
 
 #include "hexedit/model/exceptions.h"
+#include "hexedit/model/hexmemorystream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,16 @@ QString Refusal(const QString &path, const QString &kind) {
 }
 
 } // namespace
+
+QString CannotOpen(const QString &name, const QString &reason) {
+  return QStringLiteral("Cannot open %1.\r\n(%2.)").arg(name, reason);
+}
+
+QString TooLarge(qint64 size) {
+  return QStringLiteral("%1 bytes is too large; the editor holds at most %2 bytes")
+      .arg(size)
+      .arg(THexMemoryStream::MaxSize);
+}
 
 QString NotRegular(const QString &path) {
   struct stat st {};

@@ -23,6 +23,10 @@ namespace filecheck {
 void RequireReadable(const QString &path);
 void RequireReadable(const QFile &file);
 
+// The texts of a refused open, shared by every reader of files.
+[[nodiscard]] QString CannotOpen(const QString &name, const QString &reason);
+[[nodiscard]] QString TooLarge(qint64 size);
+
 // The file a write of path must replace: path itself, or the regular file
 // a symbolic link at path leads to, so that the link stays a link. Raises
 // EFCreateError when path exists and is not a regular file.

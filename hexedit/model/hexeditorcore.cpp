@@ -14,15 +14,8 @@
 
 namespace {
 
-QString CannotOpen(const QString &name, const QString &reason) {
-  return QStringLiteral("Cannot open %1.\r\n(%2.)").arg(name, reason);
-}
-
-QString TooLarge(qint64 size) {
-  return QStringLiteral("%1 bytes is too large; the editor holds at most %2 bytes")
-      .arg(size)
-      .arg(THexMemoryStream::MaxSize);
-}
+using filecheck::CannotOpen;
+using filecheck::TooLarge;
 
 } // namespace
 

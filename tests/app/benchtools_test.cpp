@@ -16,22 +16,10 @@
 using modulebuilder::Build;
 using modulebuilder::TAttribute;
 using modulebuilder::TModuleOptions;
+using testutil::ByteSum;
+using testutil::WordSum;
 
 namespace {
-
-std::uint32_t WordSum(const QByteArray &b) {
-  std::uint32_t s = 0;
-  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
-    s += qFromLittleEndian<quint32>(b.constData() + i);
-  return s;
-}
-
-std::uint8_t ByteSum(const QByteArray &b) {
-  std::uint8_t s = 0;
-  for (char c : b)
-    s = std::uint8_t(s + std::uint8_t(c));
-  return s;
-}
 
 QString Hex(std::uint32_t v, int digits) { return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper(); }
 

@@ -27,19 +27,14 @@
 using modulebuilder::Build;
 using modulebuilder::TModuleOptions;
 
+using testutil::WordSum;
+
 namespace {
 
 QByteArray EditorBytes(THexEditorEx &editor) {
   QByteArray out(editor.DataSize(), '\0');
   editor.ReadData(out.data(), 0, editor.DataSize());
   return out;
-}
-
-std::uint32_t WordSum(const QByteArray &b) {
-  std::uint32_t s = 0;
-  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
-    s += qFromLittleEndian<quint32>(b.constData() + i);
-  return s;
 }
 
 class MainWindow : public TWindowTest {

@@ -1,6 +1,7 @@
 // Module header, directory and checksum on hand-made and generated images.
 #include "app/module/moduleformat.h"
 #include "hexedit/model/exceptions.h"
+#include "testutil.h"
 #include "tools/modulebuilder.h"
 
 #include <QtEndian>
@@ -9,22 +10,10 @@
 using namespace module;
 using modulebuilder::Build;
 using modulebuilder::TModuleOptions;
+using testutil::ByteSum;
+using testutil::WordSum;
 
 namespace {
-
-std::uint32_t WordSum(const QByteArray &b) {
-  std::uint32_t s = 0;
-  for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
-    s += qFromLittleEndian<quint32>(b.constData() + i);
-  return s;
-}
-
-std::uint8_t ByteSum(const QByteArray &b) {
-  std::uint8_t s = 0;
-  for (char c : b)
-    s = std::uint8_t(s + std::uint8_t(c));
-  return s;
-}
 
 struct DirectoryCase {
   const char *name;
