@@ -133,11 +133,11 @@ int main(int argc, char **argv) {
       !samples.statusLagged && !samples.plain.empty() && !samples.status.empty() && !samples.inspector.empty();
   // The status bar follows every keystroke at the price of a snapshot
   // comparison and the texts that really changed: within the noise.
-  Target("hex digit on the Hex page with the status bar, key event to idle", status, "ms median", plain,
-         "the window without its tools", "<= 1.1 x + 0.02 ms", valid && status <= 1.1 * plain + 0.02);
+  Target("keystroke_hex_page_status_bar", status, "ms median", plain, "the window without its tools",
+         "<= 1.1 x + 0.02 ms", valid && status <= 1.1 * plain + 0.02);
   // With the inspector shown every value at the caret changes and is
   // repainted; the keystroke stays inside the typing target.
-  Target("hex digit on the Hex page with the inspector shown, key event to idle", inspector, "ms median", plain,
-         "the window without its tools", "<= 2 ms", valid && inspector <= 2.0);
+  Target("keystroke_hex_page_inspector", inspector, "ms median", plain, "the window without its tools", "<= 2 ms",
+         valid && inspector <= 2.0);
   return failed ? 1 : 0;
 }
