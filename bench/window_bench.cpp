@@ -5,9 +5,9 @@
 // the status bar, and with the data inspector shown as well. The status bar
 // must cost nothing measurable per keystroke; the inspector repaints the
 // values that changed and keeps the keystroke inside the typing target.
-#include "app/inspectorpanel.h"
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
+#include "app/valuespanel.h"
 #include "benchutil.h"
 #include "hexedit/ext/hexeditorex.h"
 
@@ -88,7 +88,7 @@ void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double>
                                     window->sbMain->lbOffset->text() != QStringLiteral("Offset 0x0 (0)")))
         samples.statusLagged = true;
       if (tools == TTools::StatusBarAndInspector &&
-          window->pnInspector->FieldEdit(datainspector::TField::Binary)->text() != binary)
+          window->pnInspector->FieldEdit(bytevalues::TField::Binary)->text() != binary)
         samples.statusLagged = true;
       state.ResumeTiming();
     }
