@@ -3,6 +3,7 @@
 // later, drag and drop) and the settings of printing, backups and zooming.
 #pragma once
 
+#include "hexedit/ext/hexdragdrop.h"
 #include "hexedit/ext/printoptions.h"
 #include "hexedit/model/dataobject.h"
 #include "hexedit/view/customhexeditor.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 
 // OnQueryPublicProperty: the control, a full dotted property name, and
@@ -37,7 +39,8 @@ public:
   [[nodiscard]] const QString &BackupExtension() const noexcept { return backupExtension_; }
   void SetBackupExtension(const QString &value) { backupExtension_ = value; }
   [[nodiscard]] bool OleDragDrop() const noexcept { return oleDragDrop_; }
-  void SetOleDragDrop(bool value) noexcept { oleDragDrop_ = value; }
+  // Drops are accepted, and drags started, only while it is on.
+  void SetOleDragDrop(bool value);
   // Plain text on the clipboard is hex digits, in both directions.
   [[nodiscard]] bool ClipboardAsHexText() const noexcept { return clipboardAsHexText_; }
   void SetClipboardAsHexText(bool value) noexcept { clipboardAsHexText_ = value; }
@@ -140,6 +143,25 @@ public:
   // (overwrites there with NoSizeChange), on whole units.
   void PasteBytesAtCaret(const QByteArray &bytes, qint32 count, const QString &description);
 
+  // --- drag and drop ---
+  // The drag-start state: a press on the selection makes a drag pending;
+  // moving far enough starts it; SelfMoveDone says a move landed in this
+  // control's own data while its drag ran.
+  [[nodiscard]] bool DragPending() const noexcept { return dragPending_; }
+  [[nodiscard]] bool DragActive() const noexcept { return dragActive_; }
+  [[nodiscard]] QPoint DragStartPoint() const noexcept { return dragStartPoint_; }
+  [[nodiscard]] bool SelfMoveDone() const noexcept { return selfMoveDone_; }
+  [[nodiscard]] THexDropTarget &DropTarget() noexcept { return dropTarget_; }
+  // The effect a drop would have with these keys held.
+  hexclip::THResult DropEffectFor(std::uint32_t keyState, std::uint32_t &effect) const;
+  // Moves the drop marker to the place under a client point (in the
+  // grid's own, unmirrored coordinates), scrolling one row and one column
+  // when the point lies at an edge of the scrolling area.
+  void TrackDropMarker(QPoint point);
+  // The data position of the drop cell, on a whole unit; -1 while no
+  // marker is shown.
+  [[nodiscard]] qint32 DropPosition() const;
+
 protected:
   bool event(QEvent *event) override;
   void Paint(QPainter &painter, const QRect &dirty) override;
@@ -148,12 +170,23 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
   bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;
+  void MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  // Runs the modal drag loop with the data and returns the effect it ended
+  // with; IgnoreAction when it was cancelled. Tests replace it to play the
+  // drop without a real drag.
+  virtual Qt::DropAction ExecDrag(QMimeData *mime, Qt::DropActions allowed);
   // The offset menu for a point on the gutter or the ruler; false leaves
   // the request to the ordinary popup menu.
   bool PopupOffsetMenu(QPoint point);
 
-  // Where dropped bytes go; drag and drop decides. Without it a drop fails.
-  virtual hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
+  // Where dropped bytes go: at DropPosition, replacing the selection when
+  // that lies in it, or moving the selection within this control.
+  hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
 
 private:
   [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
@@ -161,6 +194,8 @@ private:
   [[nodiscard]] bool ClaimedByAction(QKeyCombination key) const;
   bool ZoomRow(int step);
   bool ZoomFont(int step);
+  // Drags the selection; returns when the drag loop has ended.
+  void StartDrag();
 
   bool createBackup_ = true;
   QString backupExtension_ = QStringLiteral(".bak");
@@ -184,4 +219,10 @@ private:
   // What was handed to the clipboard; the clipboard owns and may delete it.
   QPointer<QMimeData> clipboardMime_;
   std::array<hexclip::TClipFormat, 2> slotFormats_{};
+
+  bool dragPending_ = false;
+  bool dragActive_ = false;
+  QPoint dragStartPoint_;
+  bool selfMoveDone_ = false;
+  THexDropTarget dropTarget_{*this};
 };
