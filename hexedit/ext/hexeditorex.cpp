@@ -44,7 +44,8 @@ bool IsShortcutKey(int key, Qt::KeyboardModifiers shift) {
 
 } // namespace
 
-THexEditorEx::THexEditorEx(QWidget *parent) : TCustomHexEditor(parent), printFont_(font()) {}
+THexEditorEx::THexEditorEx(QWidget *parent)
+    : TCustomHexEditor(parent), printFont_(font()), printFontColor_(FontColor()) {}
 
 THexEditorEx::~THexEditorEx() {
   // Nothing may escape a destructor; the clipboard keeps what it has.

@@ -56,6 +56,17 @@ public:
   [[nodiscard]] const QFont &PrintFont() const noexcept { return printFont_; }
   // Also stops printing with the editor's font.
   void SetPrintFont(const QFont &value);
+  // What a font carries besides QFont's own: its character set number (kept
+  // for the settings text; glyphs are chosen by Unicode) and its colour. The
+  // screen font's colour is the control's text colour.
+  [[nodiscard]] int FontCharset() const noexcept { return fontCharset_; }
+  void SetFontCharset(int value) noexcept { fontCharset_ = value; }
+  [[nodiscard]] QColor FontColor() const;
+  void SetFontColor(const QColor &value);
+  [[nodiscard]] int PrintFontCharset() const noexcept { return printFontCharset_; }
+  void SetPrintFontCharset(int value) noexcept { printFontCharset_ = value; }
+  [[nodiscard]] const QColor &PrintFontColor() const noexcept { return printFontColor_; }
+  void SetPrintFontColor(const QColor &value) { printFontColor_ = value; }
   [[nodiscard]] bool UseEditorFontForPrinting() const noexcept { return useEditorFontForPrinting_; }
   void SetUseEditorFontForPrinting(bool value) noexcept { useEditorFontForPrinting_ = value; }
   // Not owned; none again when the menu is destroyed.
@@ -64,6 +75,23 @@ public:
   [[nodiscard]] bool ZoomOnWheel() const noexcept { return zoomOnWheel_; }
   void SetZoomOnWheel(bool value) noexcept { zoomOnWheel_ = value; }
   THexQueryPublicPropertyEvent OnQueryPublicProperty;
+
+  // --- settings text ---
+  // The name is listed (ignoring case) and OnQueryPublicProperty leaves it
+  // public.
+  [[nodiscard]] virtual bool IsPublicProperty(const QString &name);
+  // One "name=value" line per public property, each ended by a line break.
+  [[nodiscard]] virtual QString GetPublicProperties();
+  // Applies the lines in order under a paint lock. A line with a public name
+  // that names no property, or whose value its property rejects, raises
+  // EHexEditor naming the line: the lines before it stay applied, the rest
+  // are not. Lines without "=" and other names are ignored.
+  virtual void SetPublicProperties(const QString &text);
+  // While the count is above 0 the control paints nothing; ending the last
+  // lock repaints it whole. Both return the new count.
+  int BeginPaintLock() noexcept { return ++paintLockCount_; }
+  int EndPaintLock();
+  [[nodiscard]] int PaintLockCount() const noexcept { return paintLockCount_; }
 
   // Set by a double click that selected a unit, cleared by the next release.
   [[nodiscard]] bool DoubleClickSelected() const noexcept { return doubleClickSelected_; }
@@ -136,6 +164,7 @@ public:
 
 protected:
   bool event(QEvent *event) override;
+  void Paint(QPainter &painter, const QRect &dirty) override;
   bool viewportEvent(QEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -177,6 +206,11 @@ private:
   THexPrintOptions printOptions_;
   QFont printFont_;
   bool useEditorFontForPrinting_ = true;
+  // DEFAULT_CHARSET, as fonts are made.
+  int fontCharset_ = 1;
+  int printFontCharset_ = 1;
+  QColor printFontColor_;
+  int paintLockCount_ = 0;
   QPointer<QMenu> offsetPopupMenu_;
   bool zoomOnWheel_ = true;
   bool doubleClickSelected_ = false;
