@@ -452,3 +452,16 @@ TEST_F(DragDrop, EffectsFollowTheKeys) {
   EXPECT_EQ(hexdnd::KeyStateOf(Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier),
             hexdnd::KeyLeftButton | hexdnd::KeyShift | hexdnd::KeyControl);
 }
+
+TEST_F(DragDrop, AMirroredGridTakesTheDropUnderThePointer) {
+  Load(Counting(64));
+  ed->setLayoutDirection(Qt::RightToLeft);
+  const std::unique_ptr<QMimeData> mime = EditorData(Hex("ff"));
+  ASSERT_TRUE(Enter(*mime, ed->VisualPoint(At(6))).Accepted);
+  EXPECT_EQ(ed->DropPosition(), 6);
+  Over(*mime, ed->VisualPoint(LeftHalf(CellOf({21, P::Char}))));
+  EXPECT_EQ(ed->DropPosition(), 21);
+  // The drop lands where the last move put the marker.
+  EXPECT_TRUE(Drop(*mime, ed->VisualPoint(At(6))).Accepted);
+  EXPECT_EQ(Bytes().mid(20, 3), Hex("14ff15"));
+}
