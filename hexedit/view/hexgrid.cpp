@@ -232,16 +232,18 @@ void THexGrid::ScrollCells(int oldLeft, int oldTop) {
   };
   const qint64 dx = shift(cols_, oldLeft, leftCol_);
   const qint64 dy = shift(rows_, oldTop, topRow_);
-  // One axis at a time, left to right only: anything else is repainted whole.
+  // One axis at a time: a move on both is repainted whole.
   const bool oneAxis = (dx == 0) != (dy == 0);
   const int room = dx != 0 ? ColumnRoom() : RowRoom();
   const qint64 moved = std::abs(dx != 0 ? dx : dy);
-  if (!oneAxis || room <= 0 || moved >= room || !isVisible() || isRightToLeft()) {
+  if (!oneAxis || room <= 0 || moved >= room || !isVisible()) {
     viewport()->update();
     return;
   }
+  // Columns are laid out logically; a mirrored grid moves them the other way.
   if (dx != 0)
-    viewport()->scroll(int(dx), 0, QRect(cols_.FixedExtent(), 0, room, viewport()->height()));
+    viewport()->scroll(int(Mirrored() ? -dx : dx), 0,
+                       VisualRect(QRect(cols_.FixedExtent(), 0, room, viewport()->height())));
   else
     viewport()->scroll(0, int(dy), QRect(0, rows_.FixedExtent(), viewport()->width(), room));
   CellsScrolled(int(dx), int(dy));
@@ -403,11 +405,12 @@ THexGrid::TGridDrawInfo THexGrid::CalcDrawInfo() const {
   return {AxisInfo(cols_, leftCol_, viewport()->width()), AxisInfo(rows_, topRow_, viewport()->height())};
 }
 
-void THexGrid::InvalidateCell(int col, int row) {
-  const QRect r = CellRect(col, row);
-  if (!r.isEmpty())
-    viewport()->update(r);
+void THexGrid::InvalidateRect(const QRect &rect) {
+  if (!rect.isEmpty())
+    viewport()->update(VisualRect(rect));
 }
+
+void THexGrid::InvalidateCell(int col, int row) { InvalidateRect(CellRect(col, row)); }
 
 void THexGrid::InvalidateRow(int row) {
   const QRect r = CellRect(FixedCols() > 0 ? 0 : leftCol_, row);
@@ -471,7 +474,7 @@ void THexGrid::AutoScrollStep(QPoint point) {
     MoveCurrent(next.Col, next.Row, true, true);
 }
 
-void THexGrid::AutoScrollTimer() { AutoScrollStep(viewport()->mapFromGlobal(QCursor::pos())); }
+void THexGrid::AutoScrollTimer() { AutoScrollStep(VisualPoint(viewport()->mapFromGlobal(QCursor::pos()))); }
 
 void THexGrid::timerEvent(QTimerEvent *event) {
   if (event->timerId() == timer_.timerId())
@@ -510,9 +513,11 @@ void THexGrid::wheelEvent(QWheelEvent *event) {
   event->setAccepted(handled);
 }
 
-void THexGrid::mousePressEvent(QMouseEvent *event) { GridMouseDown(event->button(), event->position().toPoint()); }
+void THexGrid::mousePressEvent(QMouseEvent *event) {
+  GridMouseDown(event->button(), VisualPoint(event->position().toPoint()));
+}
 
-void THexGrid::mouseMoveEvent(QMouseEvent *event) { GridMouseMove(event->position().toPoint()); }
+void THexGrid::mouseMoveEvent(QMouseEvent *event) { GridMouseMove(VisualPoint(event->position().toPoint())); }
 
 void THexGrid::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton)
@@ -523,7 +528,12 @@ void THexGrid::Paint(QPainter &painter, const QRect &dirty) { painter.fillRect(d
 
 void THexGrid::paintEvent(QPaintEvent *event) {
   QPainter painter(viewport());
-  Paint(painter, event->rect());
+  if (Mirrored()) {
+    // The painting stays left to right; the painter turns it round.
+    painter.translate(viewport()->width(), 0);
+    painter.scale(-1, 1);
+  }
+  Paint(painter, VisualRect(event->rect()));
 }
 
 void THexGrid::resizeEvent(QResizeEvent *event) {

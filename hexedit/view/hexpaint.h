@@ -56,8 +56,10 @@ struct TCellColors {
 // The part of a cell a character is drawn in: CW pixels from its left edge.
 [[nodiscard]] QRect CharBox(const QRect &cell, int cw) noexcept;
 // A gutter cell: filled opaque, the text right-aligned 4 pixels left of
-// the right edge, clipped to the cell.
-void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors);
+// the right edge, clipped to the cell; mirrored, left-aligned 4 pixels in
+// from the left edge.
+void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors,
+                    bool mirrored = false);
 // Where a bookmark icon of a gutter cell goes.
 [[nodiscard]] QPoint BookmarkIconPos(const QRect &gutterCell) noexcept;
 

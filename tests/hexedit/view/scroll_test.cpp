@@ -95,17 +95,23 @@ TEST_F(Scrolling, AOneColumnScrollRepaintsOneColumnAndShowsWhatAFullRepaintDraws
   const int height = ed->viewport()->height();
 
   ed->viewport()->installEventFilter(&recorder);
-  Settle();
-  // Right, right, left: the caret, the selection and the ruler move along.
-  for (int step : {1, 1, -1}) {
-    recorder.painted = QRegion();
-    const int left = ed->LeftCol();
-    const int moved = ed->ColWidth(step > 0 ? left : left - 1);
-    ed->SetLeftCol(left + step);
-    ASSERT_EQ(ed->LeftCol(), left + step);
-    QApplication::processEvents();
-    EXPECT_GT(recorder.Area(), 0) << step;
-    EXPECT_LE(recorder.Area(), 2 * qint64(moved) * height + qint64(ed->CW()) * ed->DefaultRowHeight()) << step;
-    EXPECT_EQ(Shown(), Fresh()) << "after scrolling by " << step;
+  // A mirrored grid moves its columns the other way.
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    ed->setLayoutDirection(direction);
+    ed->SetLeftCol(0);
+    Settle();
+    // Right, right, left: the caret, the selection and the ruler move along.
+    for (int step : {1, 1, -1}) {
+      recorder.painted = QRegion();
+      const int left = ed->LeftCol();
+      const int moved = ed->ColWidth(step > 0 ? left : left - 1);
+      ed->SetLeftCol(left + step);
+      ASSERT_EQ(ed->LeftCol(), left + step);
+      QApplication::processEvents();
+      EXPECT_GT(recorder.Area(), 0) << step << " " << direction;
+      EXPECT_LE(recorder.Area(), 2 * qint64(moved) * height + qint64(ed->CW()) * ed->DefaultRowHeight())
+          << step << " " << direction;
+      EXPECT_EQ(Shown(), Fresh()) << "after scrolling by " << step << " " << direction;
+    }
   }
 }
