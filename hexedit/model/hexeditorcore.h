@@ -60,6 +60,9 @@ public:
   static constexpr int BookmarkCount = 10;
 
   THexEditorCore();
+  // Keeps the data in chunks of the given granularity (see THexMemoryStream);
+  // tests use small ones to reach chunk boundaries with little data.
+  explicit THexEditorCore(qint32 bufferGranularity);
   virtual ~THexEditorCore();
   THexEditorCore(const THexEditorCore &) = delete;
   THexEditorCore &operator=(const THexEditorCore &) = delete;
@@ -315,7 +318,8 @@ protected:
 
 private:
   enum class CopyDirection { Load, Save };
-  void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction);
+  // Loading from shared takes its bytes over instead of reading the stream.
+  void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction, const QByteArray *shared = nullptr);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
   void ResetAfterLoad(qint32 oldSize);
   // Writes bytes and repaints them, without a change notice.

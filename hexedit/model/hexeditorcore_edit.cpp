@@ -38,7 +38,7 @@ void THexEditorCore::InsertRaw(const void *buffer, qint32 size, qint32 position)
     WriteRaw(buffer, position, size);
   } else if (size > 0) {
     // The new bytes are defined even before the caller writes them.
-    std::memset(data_.DataPointer(position, size), 0, size_t(size));
+    data_.Fill(position, size, 0);
   }
   UpdateGridSize();
 }
@@ -54,7 +54,7 @@ void THexEditorCore::AppendRaw(const void *buffer, qint32 size) {
   if (buffer)
     WriteRaw(buffer, at, size);
   else if (size > 0)
-    std::memset(data_.DataPointer(at, size), 0, size_t(size));
+    data_.Fill(at, size, 0);
   UpdateGridSize();
 }
 
