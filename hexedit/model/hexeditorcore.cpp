@@ -167,7 +167,10 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
       // A QByteArray behind the stream is shared rather than copied: loading
       // a document's image does not hold it twice.
       const auto *buffer = qobject_cast<QBuffer *>(&stream);
-      const QByteArray *shared = buffer && buffer->isReadable() && !buffer->isWritable() ? &buffer->data() : nullptr;
+      const QByteArray *shared =
+          buffer && buffer->isReadable() && !buffer->isWritable() && THexMemoryStream::CanShare(buffer->data())
+              ? &buffer->data()
+              : nullptr;
       if (!shared)
         data_.SetSize(size);
       data_.SetPosition(0);

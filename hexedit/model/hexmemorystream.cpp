@@ -159,14 +159,16 @@ void THexMemoryStream::Own(qint32 position, qint32 count, TKeep *keep) {
 }
 
 void THexMemoryStream::MergeAround(size_t i) {
-  // Merges chunk l with the one behind it when both together are small.
+  // Merges chunk l with the one behind it when both together are small:
+  // so no two neighbours are, and a chunk holds a quarter of the
+  // granularity on average, whatever the edits.
   auto merge = [this](size_t l) {
     if (l + 1 >= chunks_.size())
       return false;
     TChunk &a = chunks_[l];
     const TChunk &b = chunks_[l + 1];
     const qint64 total = qint64(a.Size) + b.Size;
-    if (total > granularity_)
+    if (total > granularity_ / 2)
       return false;
     if (a.Writable() && a.Room >= b.Size) {
       std::memcpy(a.Data + a.Size, b.Data, size_t(b.Size));
@@ -411,7 +413,7 @@ void THexMemoryStream::AppendShared(const QByteArray &bytes, qint64 offset, qint
   QByteArray held = bytes;
   const auto *from = reinterpret_cast<const std::uint8_t *>(held.constData()) + offset;
   // Raw data belongs to someone who may free it: copied.
-  if (!held.data_ptr().isMutable()) {
+  if (!CanShare(held)) {
     const qint32 at = size_;
     SetSize(qint64(size_) + count);
     Write(from, at, count);
@@ -434,6 +436,11 @@ void THexMemoryStream::AppendShared(const QByteArray &bytes, qint64 offset, qint
   c.Size = count;
   chunks_.push_back(std::move(c));
   size_ += count;
+}
+
+bool THexMemoryStream::CanShare(const QByteArray &bytes) {
+  QByteArray held = bytes;
+  return held.data_ptr().isMutable();
 }
 
 THexMemoryStream::TPiece THexMemoryStream::PieceAt(qint32 position) const {

@@ -25,7 +25,7 @@ public:
   // The most bytes an edit moves or copies inside the buffer besides the
   // bytes it writes: shared bytes are copied in pieces this large when
   // written, an insert moves at most this many bytes within a chunk, and
-  // neighbouring chunks smaller than this together are joined.
+  // neighbouring chunks together smaller than half of it are joined.
   static constexpr qint32 DefaultGranularity = 64 << 10;
 
   explicit THexMemoryStream(qint32 granularity = DefaultGranularity);
@@ -76,6 +76,8 @@ public:
   // copied); the QByteArray's owners then see no change when the buffer is
   // written, nor the buffer when they write.
   void AppendShared(const QByteArray &bytes, qint64 offset, qint32 count);
+  // Whether AppendShared shares these bytes rather than copying them.
+  [[nodiscard]] static bool CanShare(const QByteArray &bytes);
 
   // The chunk holding position (below Size()): its first position and bytes.
   struct TPiece {
