@@ -344,8 +344,10 @@ private:
   // The state a step or redo record keeps. A redo record's selection is set
   // as stored (exactSelection); a step's may only place the caret.
   void RestoreUndoState(const undorecord::THeader &h, const undorecord::TSelection *selection, bool exactSelection);
-  // The redo record of a step about to be undone: the editor as it is now.
-  [[nodiscard]] std::vector<std::uint8_t> RedoRecord(const undorecord::THeader &step);
+  // Makes the redo record of a step about to be undone: the editor as it is now.
+  void SetRedoRecord(const undorecord::THeader &step);
+  // Inserts bytes set aside by a redo record, as InsertRaw does.
+  void InsertKeptRaw(const THexMemoryStream::TKept &kept, qint32 position);
   void MoveBookmarks(qint32 threshold, qint32 delta, qint32 sizeLimit);
   bool IsOnSecondDigit() const noexcept;
 

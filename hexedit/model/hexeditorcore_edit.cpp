@@ -43,6 +43,18 @@ void THexEditorCore::InsertRaw(const void *buffer, qint32 size, qint32 position)
   UpdateGridSize();
 }
 
+void THexEditorCore::InsertKeptRaw(const THexMemoryStream::TKept &kept, qint32 position) {
+  CheckInsertPosition(position, kept.Size());
+  if (DataSize() == 0) {
+    data_.SetPosition(0);
+    marks_.Clear();
+  }
+  data_.InsertKept(position, kept);
+  if (kept.Size() > 0)
+    view_->RepaintPositions(position, position + kept.Size() - 1);
+  UpdateGridSize();
+}
+
 void THexEditorCore::AppendRaw(const void *buffer, qint32 size) {
   const qint32 at = DataSize();
   CheckInsertPosition(at, size);

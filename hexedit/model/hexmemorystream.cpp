@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #ifdef __linux__
@@ -40,6 +41,60 @@ void Populate(std::uint8_t *at, qint64 length) {
 // Removals at least this large look for memory to give back.
 constexpr qint32 CompactAfter = 1 << 20;
 
+// Blocks of middling size given back lately, kept for the next blocks asked
+// for: fresh memory costs a page fault per page, which on virtual machines
+// costs more than filling the page, and an insert undone and redone, or a
+// document closed and another opened, asks for the same sizes again.
+class TSpareBlocks {
+public:
+  ~TSpareBlocks() {
+    for (const TSpare &b : spares_)
+      std::free(b.Memory);
+  }
+  // A block of at least bytes (and not much more); its size in taken.
+  std::uint8_t *Take(qint64 bytes, qint64 &taken) {
+    if (bytes < MinBytes || bytes > MaxBytes)
+      return nullptr;
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < spares_.size(); ++i) {
+      if (spares_[i].Bytes >= bytes && spares_[i].Bytes <= 2 * bytes) {
+        const TSpare b = spares_[i];
+        spares_.erase(spares_.begin() + std::ptrdiff_t(i));
+        total_ -= b.Bytes;
+        taken = b.Bytes;
+        return b.Memory;
+      }
+    }
+    return nullptr;
+  }
+  // Keeps the block when there is room for it; false when the caller frees it.
+  bool Give(std::uint8_t *memory, qint64 bytes) {
+    if (bytes < MinBytes || bytes > MaxBytes)
+      return false;
+    std::lock_guard lock(mutex_);
+    if (total_ + bytes > MaxTotal)
+      return false;
+    spares_.push_back({memory, bytes});
+    total_ += bytes;
+    return true;
+  }
+
+private:
+  static constexpr qint64 MinBytes = 256 << 10, MaxBytes = 8 << 20, MaxTotal = 16 << 20;
+  struct TSpare {
+    std::uint8_t *Memory;
+    qint64 Bytes;
+  };
+  std::mutex mutex_;
+  std::vector<TSpare> spares_;
+  qint64 total_ = 0;
+};
+
+TSpareBlocks &Spares() {
+  static TSpareBlocks spares;
+  return spares;
+}
+
 } // namespace
 
 // Memory chunks point into: allocated here, or a QByteArray's bytes.
@@ -47,13 +102,18 @@ struct THexMemoryStream::TBlock {
   std::uint8_t *Memory = nullptr; // null for shared bytes
   qint64 Bytes = 0;
   QByteArray Shared;
+  // Some of the bytes are kept aside: no chunk writes here any more.
+  bool Frozen = false;
   TBlock() = default;
   TBlock(const TBlock &) = delete;
   TBlock &operator=(const TBlock &) = delete;
-  ~TBlock() { std::free(Memory); }
+  ~TBlock() {
+    if (Memory && !Spares().Give(Memory, Bytes))
+      std::free(Memory);
+  }
 };
 
-bool THexMemoryStream::TChunk::Writable() const noexcept { return Block->Memory != nullptr; }
+bool THexMemoryStream::TChunk::Writable() const noexcept { return Block->Memory != nullptr && !Block->Frozen; }
 
 THexMemoryStream::THexMemoryStream(qint32 granularity) : granularity_(std::max(granularity, 1)) {}
 
@@ -62,12 +122,18 @@ THexMemoryStream::~THexMemoryStream() = default;
 THexMemoryStream::TChunk THexMemoryStream::NewChunk(qint32 count, qint32 room) const {
   const qint64 bytes = qint64(count) + room;
   auto block = std::make_shared<TBlock>();
-  block->Memory = static_cast<std::uint8_t *>(std::malloc(static_cast<size_t>(std::max<qint64>(bytes, 1))));
-  if (!block->Memory)
-    throw EHexEditor(QStringLiteral("Not enough memory for %1 bytes of data").arg(bytes));
-  block->Bytes = bytes;
-  // The bytes are written next (a load, an insert): back them at once.
-  Populate(block->Memory, bytes);
+  qint64 taken = 0;
+  block->Memory = Spares().Take(bytes, taken);
+  if (block->Memory) {
+    block->Bytes = taken;
+  } else {
+    block->Memory = static_cast<std::uint8_t *>(std::malloc(static_cast<size_t>(std::max<qint64>(bytes, 1))));
+    if (!block->Memory)
+      throw EHexEditor(QStringLiteral("Not enough memory for %1 bytes of data").arg(bytes));
+    block->Bytes = bytes;
+    // The bytes are written next (a load, an insert): back them at once.
+    Populate(block->Memory, bytes);
+  }
   TChunk c;
   c.Data = block->Memory;
   c.Block = std::move(block);
@@ -209,9 +275,53 @@ qint64 THexMemoryStream::Capacity() const {
   std::unordered_set<const TBlock *> seen;
   qint64 bytes = 0;
   for (const TChunk &c : chunks_)
-    if (c.Writable() && seen.insert(c.Block.get()).second)
+    if (c.Block->Memory && seen.insert(c.Block.get()).second)
       bytes += c.Block->Bytes;
   return bytes;
+}
+
+void THexMemoryStream::TKept::Read(std::uint8_t *dest) const {
+  for (const TChunk &c : chunks_) {
+    std::memcpy(dest, c.Data, size_t(c.Size));
+    dest += c.Size;
+  }
+}
+
+std::optional<THexMemoryStream::TKept> THexMemoryStream::Keep(qint32 position, qint32 count) const {
+  CheckRange(position, count);
+  TKept kept;
+  kept.size_ = count;
+  for (size_t i = count > 0 ? Locate(position) : 0; count > 0; ++i) {
+    const TChunk &c = chunks_[i];
+    const qint32 offset = position - c.Start;
+    const qint32 n = std::min(count, c.Size - offset);
+    if (c.Block->Memory && c.Block->Bytes > 2 * qint64(kept.size_) + granularity_)
+      return std::nullopt;
+    TChunk part;
+    part.Block = c.Block;
+    part.Data = c.Data + offset;
+    part.Size = n;
+    kept.chunks_.push_back(std::move(part));
+    position += n;
+    count -= n;
+  }
+  for (const TChunk &c : kept.chunks_)
+    c.Block->Frozen = true;
+  return kept;
+}
+
+void THexMemoryStream::InsertKept(qint32 position, const TKept &kept) {
+  if (position < 0 || position > size_ || qint64(size_) + kept.size_ > MaxSize)
+    throw EHexEditor(OutOfBounds);
+  if (kept.size_ == 0)
+    return;
+  const size_t at = SplitAt(position);
+  chunks_.insert(chunks_.begin() + std::ptrdiff_t(at), kept.chunks_.begin(), kept.chunks_.end());
+  Renumber(at);
+  size_ += kept.size_;
+  hint_ = 0;
+  MergeAround(at + kept.chunks_.size() - 1);
+  MergeAround(at);
 }
 
 void THexMemoryStream::SetSize(qint64 newSize) {

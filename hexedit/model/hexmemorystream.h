@@ -16,6 +16,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class THexMemoryStream {
@@ -34,6 +35,7 @@ public:
   THexMemoryStream &operator=(const THexMemoryStream &) = delete;
 
   [[nodiscard]] qint32 Size() const noexcept { return size_; }
+  [[nodiscard]] qint32 Granularity() const noexcept { return granularity_; }
   // Grows or shrinks at the end; bytes added have no defined value until
   // written. Raises EHexEditor when the size is out of range or memory runs out.
   void SetSize(qint64 newSize);
@@ -101,6 +103,27 @@ private:
     qint32 Room = 0;
     [[nodiscard]] bool Writable() const noexcept;
   };
+
+public:
+  // Bytes of the buffer set aside without a copy. The memory they lie in is
+  // never written in place again: the buffer copies what it writes there.
+  class TKept {
+  public:
+    [[nodiscard]] qint32 Size() const noexcept { return size_; }
+    void Read(std::uint8_t *dest) const;
+
+  private:
+    friend class THexMemoryStream;
+    std::vector<TChunk> chunks_;
+    qint32 size_ = 0;
+  };
+  // [position, position + count) set aside; none when that would pin a
+  // block of memory much larger than the bytes (a copy is cheaper then).
+  [[nodiscard]] std::optional<TKept> Keep(qint32 position, qint32 count) const;
+  // Inserts bytes set aside at position, still without a copy.
+  void InsertKept(qint32 position, const TKept &kept);
+
+private:
   using TKeep = std::vector<std::shared_ptr<TBlock>>;
 
   // A chunk of count bytes in a new block with room behind them.

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -34,7 +35,7 @@ TEST_P(ChunkedBuffer, RandomOperationsMatchAVector) {
   std::uint8_t next = 0;
   for (int i = 0; i < 20000; ++i) {
     const int size = int(ref.size());
-    switch (pick(0, 7)) {
+    switch (pick(0, 8)) {
     case 0: { // insert room and fill it
       const int pos = pick(0, size), count = pick(0, 300);
       s.InsertSpace(pos, count);
@@ -92,6 +93,28 @@ TEST_P(ChunkedBuffer, RandomOperationsMatchAVector) {
         ref.insert(ref.end(), shared.begin() + offset, shared.begin() + offset + count);
         shared.fill('\xEE'); // the owner writing: the buffer keeps its bytes
       }
+      break;
+    }
+    case 6: { // a range set aside, removed, written over and put back elsewhere
+      const int pos = pick(0, size), count = pick(0, size - pos);
+      const std::optional<THexMemoryStream::TKept> kept = s.Keep(pos, count);
+      std::vector<std::uint8_t> aside(ref.begin() + pos, ref.begin() + pos + count);
+      s.RemoveSpace(pos, count);
+      ref.erase(ref.begin() + pos, ref.begin() + pos + count);
+      if (!ref.empty()) {
+        const int at = pick(0, int(ref.size()) - 1);
+        s.Write(&next, at, 1);
+        ref[size_t(at)] = next++;
+      }
+      const int to = pick(0, int(ref.size()));
+      if (kept) {
+        ASSERT_EQ(kept->Size(), count);
+        s.InsertKept(to, *kept);
+      } else {
+        s.InsertSpace(to, count);
+        s.Write(aside.data(), to, count);
+      }
+      ref.insert(ref.begin() + to, aside.begin(), aside.end());
       break;
     }
     default: { // read a window straddling wherever the gap is
@@ -344,4 +367,53 @@ TEST(ChunkedCore, FindAndSaveAcrossChunks) {
   out.open(QIODevice::WriteOnly);
   core.SaveToStream(out);
   EXPECT_EQ(saved, expected);
+}
+
+TEST(ChunkedCore, UndoneLargeInsertIsSetAsideForTheRedo) {
+  // Granularity 16: an undone insert of 16 bytes or more keeps its bytes in
+  // the buffer's memory instead of copying them into the redo record.
+  THexEditorCore core(16);
+  QByteArray data(100, '.');
+  QBuffer in(&data);
+  in.open(QIODevice::ReadOnly);
+  core.LoadFromStream(in);
+  QByteArray block(40, '\0');
+  for (int i = 0; i < 40; ++i)
+    block[i] = char('A' + i % 26);
+  core.InsertData(block.constData(), 40, 30);
+  core.Undo();
+  ASSERT_NE(core.UndoStorage().RedoData(), nullptr);
+  EXPECT_EQ(core.UndoStorage().RedoData()->Size(), 40);
+  // The record reads as if the bytes were in it: header (size field 29 + 40),
+  // the 40 bytes, ten bookmarks and the selection.
+  const auto r = core.UndoStorage().RedoBytes();
+  ASSERT_EQ(r.size(), 29u + 40 + 80 + 12);
+  const auto le32 = [&r](size_t at) {
+    return std::uint32_t(r[at]) | std::uint32_t(r[at + 1]) << 8 | std::uint32_t(r[at + 2]) << 16 |
+           std::uint32_t(r[at + 3]) << 24;
+  };
+  EXPECT_EQ(le32(0), 29u + 40);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(r.data() + 29), 40), block);
+  EXPECT_EQ(le32(69), 0xFFFFFFFFu); // bookmark 0 unset
+  // Redo puts the very bytes back; writing over them later leaves what a
+  // second undo and redo bring back intact.
+  ASSERT_TRUE(core.Redo());
+  QByteArray expected = data;
+  expected.insert(30, block);
+  const auto contents = [&core] {
+    QByteArray out(core.DataSize(), '\0');
+    core.ReadData(out.data(), 0, core.DataSize());
+    return out;
+  };
+  EXPECT_EQ(contents(), expected);
+  const std::uint8_t x = '#';
+  core.ReplaceRange(&x, 35, 1, 1);
+  expected[35] = '#';
+  EXPECT_EQ(contents(), expected);
+  core.Undo(); // the overwrite
+  core.Undo(); // the insert, again set aside
+  EXPECT_EQ(contents(), data);
+  ASSERT_TRUE(core.Redo());
+  expected[35] = block[5];
+  EXPECT_EQ(contents(), expected);
 }
