@@ -2,11 +2,16 @@
 #include "app/application.h"
 
 #include "app/errorbox.h"
+#include "hexedit/ext/hexdragdrop.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("Tarvel"));
   setApplicationName(QStringLiteral("Tarvel"));
   setApplicationVersion(QStringLiteral(TARVEL_VERSION));
+  // A failed drop into a hex editor shows in the same error box as the
+  // errors that reach the event loop.
+  hexdnd::SetExceptionHandler(
+      [](std::exception_ptr error) { errorbox::Guard([&] { std::rethrow_exception(error); }); });
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {

@@ -3,6 +3,7 @@
 // later, drag and drop) and the settings of printing, backups and zooming.
 #pragma once
 
+#include "hexedit/ext/hexdragdrop.h"
 #include "hexedit/ext/printoptions.h"
 #include "hexedit/model/dataobject.h"
 #include "hexedit/view/customhexeditor.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 
 // OnQueryPublicProperty: the control, a full dotted property name, and
@@ -37,7 +39,8 @@ public:
   [[nodiscard]] const QString &BackupExtension() const noexcept { return backupExtension_; }
   void SetBackupExtension(const QString &value) { backupExtension_ = value; }
   [[nodiscard]] bool OleDragDrop() const noexcept { return oleDragDrop_; }
-  void SetOleDragDrop(bool value) noexcept { oleDragDrop_ = value; }
+  // Drops are accepted, and drags started, only while it is on.
+  void SetOleDragDrop(bool value);
   // Plain text on the clipboard is hex digits, in both directions.
   [[nodiscard]] bool ClipboardAsHexText() const noexcept { return clipboardAsHexText_; }
   void SetClipboardAsHexText(bool value) noexcept { clipboardAsHexText_ = value; }
@@ -53,6 +56,17 @@ public:
   [[nodiscard]] const QFont &PrintFont() const noexcept { return printFont_; }
   // Also stops printing with the editor's font.
   void SetPrintFont(const QFont &value);
+  // What a font carries besides QFont's own: its character set number (kept
+  // for the settings text; glyphs are chosen by Unicode) and its colour. The
+  // screen font's colour is the control's text colour.
+  [[nodiscard]] int FontCharset() const noexcept { return fontCharset_; }
+  void SetFontCharset(int value) noexcept { fontCharset_ = value; }
+  [[nodiscard]] QColor FontColor() const;
+  void SetFontColor(const QColor &value);
+  [[nodiscard]] int PrintFontCharset() const noexcept { return printFontCharset_; }
+  void SetPrintFontCharset(int value) noexcept { printFontCharset_ = value; }
+  [[nodiscard]] const QColor &PrintFontColor() const noexcept { return printFontColor_; }
+  void SetPrintFontColor(const QColor &value) { printFontColor_ = value; }
   [[nodiscard]] bool UseEditorFontForPrinting() const noexcept { return useEditorFontForPrinting_; }
   void SetUseEditorFontForPrinting(bool value) noexcept { useEditorFontForPrinting_ = value; }
   // Not owned; none again when the menu is destroyed.
@@ -61,6 +75,23 @@ public:
   [[nodiscard]] bool ZoomOnWheel() const noexcept { return zoomOnWheel_; }
   void SetZoomOnWheel(bool value) noexcept { zoomOnWheel_ = value; }
   THexQueryPublicPropertyEvent OnQueryPublicProperty;
+
+  // --- settings text ---
+  // The name is listed (ignoring case) and OnQueryPublicProperty leaves it
+  // public.
+  [[nodiscard]] virtual bool IsPublicProperty(const QString &name);
+  // One "name=value" line per public property, each ended by a line break.
+  [[nodiscard]] virtual QString GetPublicProperties();
+  // Applies the lines in order under a paint lock. A line with a public name
+  // that names no property, or whose value its property rejects, raises
+  // EHexEditor naming the line: the lines before it stay applied, the rest
+  // are not. Lines without "=" and other names are ignored.
+  virtual void SetPublicProperties(const QString &text);
+  // While the count is above 0 the control paints nothing; ending the last
+  // lock repaints it whole. Both return the new count.
+  int BeginPaintLock() noexcept { return ++paintLockCount_; }
+  int EndPaintLock();
+  [[nodiscard]] int PaintLockCount() const noexcept { return paintLockCount_; }
 
   // Set by a double click that selected a unit, cleared by the next release.
   [[nodiscard]] bool DoubleClickSelected() const noexcept { return doubleClickSelected_; }
@@ -112,19 +143,50 @@ public:
   // (overwrites there with NoSizeChange), on whole units.
   void PasteBytesAtCaret(const QByteArray &bytes, qint32 count, const QString &description);
 
+  // --- drag and drop ---
+  // The drag-start state: a press on the selection makes a drag pending;
+  // moving far enough starts it; SelfMoveDone says a move landed in this
+  // control's own data while its drag ran.
+  [[nodiscard]] bool DragPending() const noexcept { return dragPending_; }
+  [[nodiscard]] bool DragActive() const noexcept { return dragActive_; }
+  [[nodiscard]] QPoint DragStartPoint() const noexcept { return dragStartPoint_; }
+  [[nodiscard]] bool SelfMoveDone() const noexcept { return selfMoveDone_; }
+  [[nodiscard]] THexDropTarget &DropTarget() noexcept { return dropTarget_; }
+  // The effect a drop would have with these keys held.
+  hexclip::THResult DropEffectFor(std::uint32_t keyState, std::uint32_t &effect) const;
+  // Moves the drop marker to the place under a client point (in the
+  // grid's own, unmirrored coordinates), scrolling one row and one column
+  // when the point lies at an edge of the scrolling area.
+  void TrackDropMarker(QPoint point);
+  // The data position of the drop cell, on a whole unit; -1 while no
+  // marker is shown.
+  [[nodiscard]] qint32 DropPosition() const;
+
 protected:
   bool event(QEvent *event) override;
+  void Paint(QPainter &painter, const QRect &dirty) override;
   bool viewportEvent(QEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
   bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;
+  void MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  // Runs the modal drag loop with the data and returns the effect it ended
+  // with; IgnoreAction when it was cancelled. Tests replace it to play the
+  // drop without a real drag.
+  virtual Qt::DropAction ExecDrag(QMimeData *mime, Qt::DropActions allowed);
   // The offset menu for a point on the gutter or the ruler; false leaves
   // the request to the ordinary popup menu.
   bool PopupOffsetMenu(QPoint point);
 
-  // Where dropped bytes go; drag and drop decides. Without it a drop fails.
-  virtual hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
+  // Where dropped bytes go: at DropPosition, replacing the selection when
+  // that lies in it, or moving the selection within this control.
+  hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
 
 private:
   [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
@@ -132,6 +194,8 @@ private:
   [[nodiscard]] bool ClaimedByAction(QKeyCombination key) const;
   bool ZoomRow(int step);
   bool ZoomFont(int step);
+  // Drags the selection; returns when the drag loop has ended.
+  void StartDrag();
 
   bool createBackup_ = true;
   QString backupExtension_ = QStringLiteral(".bak");
@@ -142,6 +206,11 @@ private:
   THexPrintOptions printOptions_;
   QFont printFont_;
   bool useEditorFontForPrinting_ = true;
+  // DEFAULT_CHARSET, as fonts are made.
+  int fontCharset_ = 1;
+  int printFontCharset_ = 1;
+  QColor printFontColor_;
+  int paintLockCount_ = 0;
   QPointer<QMenu> offsetPopupMenu_;
   bool zoomOnWheel_ = true;
   bool doubleClickSelected_ = false;
@@ -150,4 +219,10 @@ private:
   // What was handed to the clipboard; the clipboard owns and may delete it.
   QPointer<QMimeData> clipboardMime_;
   std::array<hexclip::TClipFormat, 2> slotFormats_{};
+
+  bool dragPending_ = false;
+  bool dragActive_ = false;
+  QPoint dragStartPoint_;
+  bool selfMoveDone_ = false;
+  THexDropTarget dropTarget_{*this};
 };

@@ -25,6 +25,13 @@ using THexPrintFlags = std::uint8_t;
 
 class THexPrintOptions {
 public:
+  // The margins every new object starts with (left, top, right, bottom),
+  // one record for the whole process.
+  [[nodiscard]] static std::array<qint32, 4> &DefaultMargins() noexcept {
+    static std::array<qint32, 4> margins{20, 15, 25, 25};
+    return margins;
+  }
+
   // Margins by index: 1 left, 2 top, 3 right, anything else bottom.
   [[nodiscard]] qint32 Margin(int index) const noexcept { return margins_[Slot(index)]; }
   void SetMargin(int index, qint32 value) noexcept { margins_[Slot(index)] = value; }
@@ -54,7 +61,7 @@ public:
 private:
   static int Slot(int index) noexcept { return index >= 1 && index <= 3 ? index - 1 : 3; }
 
-  std::array<qint32, 4> margins_{20, 15, 25, 25};
+  std::array<qint32, 4> margins_ = DefaultMargins();
   std::array<QString, 2> texts_;
   THexPrintFlags flags_ = PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome);
 };

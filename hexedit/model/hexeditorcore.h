@@ -129,7 +129,10 @@ public:
   void SetAllowInsertMode(bool value);
   [[nodiscard]] bool ReadOnlyView() const noexcept { return readOnlyView_; }
   virtual void SetReadOnlyView(bool value);
-  [[nodiscard]] bool SizeFixed() const noexcept { return noSizeChange_ && !sizeFixedOverride_; }
+  [[nodiscard]] bool SizeFixed() const noexcept { return noSizeChange_ && !sizeFixedOverride_ && !sizeChangeAllowed_; }
+  // Lets edits change the size even with NoSizeChange on, for as long as
+  // an edit that keeps the size overall (moving bytes) is under way.
+  void SetSizeChangeAllowed(bool value) noexcept { sizeChangeAllowed_ = value; }
   [[nodiscard]] bool CanInsertMode() const noexcept { return !SizeFixed() && allowInsertMode_ && !readOnlyView_; }
   // The effective insert mode: the user's choice where insert mode is possible.
   [[nodiscard]] bool InsertMode() const noexcept { return insertFlag_ && CanInsertMode(); }
@@ -364,6 +367,7 @@ private:
   bool fileReadOnly_ = true;
   std::uint8_t fillByte_ = 0;
   bool sizeFixedOverride_ = false;
+  bool sizeChangeAllowed_ = false;
 
   bool insertFlag_ = false;
   bool allowInsertMode_ = true;

@@ -77,8 +77,9 @@ std::vector<int> ColumnWidths(const THexLayoutParams &p, int gutterWidth) {
 }
 
 int GutterPixelWidth(int gutterWidthProperty, int characters, int cw) noexcept {
+  // Widths outside [0, MaxGutterWidth] would break the grid's arithmetic.
   if (gutterWidthProperty != -1)
-    return std::max(0, gutterWidthProperty); // a negative width would break the grid's arithmetic
+    return std::clamp(gutterWidthProperty, 0, MaxGutterWidth);
   return characters * cw + GutterPadding;
 }
 

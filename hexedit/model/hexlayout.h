@@ -70,6 +70,9 @@ inline constexpr THexCell FirstDataCell{FirstDataColumn, FirstDataRow};
 [[nodiscard]] inline int DefaultRowHeight(const THexLayoutParams &p) noexcept { return p.CH; }
 [[nodiscard]] inline int RulerRowHeight(const THexLayoutParams &p) noexcept { return p.ShowRuler ? p.CH + 3 : 0; }
 
+// No widget is wider (QWIDGETSIZE_MAX); the grid adds widths in int.
+inline constexpr int MaxGutterWidth = (1 << 24) - 1;
+
 // Column 0: the GutterWidth property when set, else room for the given
 // number of characters.
 [[nodiscard]] int GutterPixelWidth(int gutterWidthProperty, int characters, int cw) noexcept;

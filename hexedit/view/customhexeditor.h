@@ -133,6 +133,15 @@ public:
   THexCell AdjustMousePoint(QPoint &point) const;
   THexNotifyEvent OnTopLeftChanged;
 
+  // --- drop marker ---
+  // While something is dragged over the control, a line at the left edge
+  // of the drop cell shows where it would land.
+  [[nodiscard]] bool DragMarkerShown() const noexcept { return dragMarker_; }
+  [[nodiscard]] const THexCell &DropCell() const noexcept { return dropCell_; }
+  // Switches the marker on at a cell; repaints the cells that change.
+  void ShowDropMarker(THexCell cell);
+  void HideDropMarker();
+
 protected:
   // --- painting (protected) ---
   void ApplyAutoBytesPerRow() override;
@@ -240,6 +249,8 @@ private:
   bool selectCellBusy_ = false; // inside SelectCell's own redirection
   bool pressOnSelection_ = false;
   THexCell pressCell_;
+  bool dragMarker_ = false;
+  THexCell dropCell_{-1, -1};
 
   // --- layout state ---
   THexOffsetFormat offsetFormat_;

@@ -229,6 +229,26 @@ void TCustomHexEditor::mouseReleaseEvent(QMouseEvent *event) {
     DropSelection(true);
     FocusCell(cell.Col, cell.Row, true);
   }
+  HideDropMarker();
+}
+
+// ---------------------------------------------------------------- drop marker
+
+void TCustomHexEditor::ShowDropMarker(THexCell cell) {
+  if (dragMarker_ && cell == dropCell_)
+    return;
+  if (dragMarker_)
+    InvalidateCell(dropCell_.Col, dropCell_.Row);
+  dragMarker_ = true;
+  dropCell_ = cell;
+  InvalidateCell(cell.Col, cell.Row);
+}
+
+void TCustomHexEditor::HideDropMarker() {
+  if (!dragMarker_)
+    return;
+  dragMarker_ = false;
+  InvalidateCell(dropCell_.Col, dropCell_.Row);
 }
 
 // ---------------------------------------------------------------- scrolling

@@ -21,6 +21,7 @@
 #include <QTimerEvent>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr quint32 NoGlyph = std::numeric_limits<quint32>::max();
@@ -320,6 +321,9 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
 
   const auto cellLeft = [&](int col) { return pc.colX[std::size_t(col)]; };
 
+  // The drop marker goes over the drop cell's character once it is drawn.
+  std::optional<std::pair<QRect, QColor>> marker;
+
   // First pass: fills and characters.
   for (int col = horz.FirstGridCell; col <= horz.LastVisibleCell; ++col) {
     const int w = ColWidth(col);
@@ -374,8 +378,12 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
       painter.fillRect(box, colors.TextBackground);
     }
     PutChar(painter, pc, ch, box, colors.Text);
+    if (dragMarker_ && col == dropCell_.Col && row == dropCell_.Row)
+      marker = {cell, colors.Text};
   }
   FlushChars(painter, pc);
+  if (marker)
+    hexpaint::DrawDropMarker(painter, marker->first, marker->second);
 
   // Second pass: frames and grid lines over the finished cells.
   const QColor grid = c.Grid();

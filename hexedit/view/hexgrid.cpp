@@ -327,6 +327,16 @@ bool THexGrid::SelectCell(int /*col*/, int /*row*/) { return true; }
 
 void THexGrid::TopLeftChanged() {}
 
+QPoint THexGrid::VisualPoint(QPoint point) const {
+  return Mirrored() ? QPoint(viewport()->width() - 1 - point.x(), point.y()) : point;
+}
+
+QRect THexGrid::VisualRect(const QRect &rect) const {
+  if (!Mirrored() || rect.isNull())
+    return rect;
+  return {viewport()->width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height()};
+}
+
 bool THexGrid::AxisRange(const THexGridAxis &axis, int first, int room, int index, int &start) {
   if (index < 0 || index >= axis.Count())
     return false;

@@ -124,6 +124,15 @@ public:
   // Scrolls as little as needed to show a scrolling cell wholly.
   void ScrollIntoView(int col, int row);
 
+  // --- right-to-left ---
+  // A right-to-left layout mirrors the grid: the fixed columns stand at the
+  // right edge and the columns follow leftwards. The grid keeps working in
+  // left-to-right coordinates; these turn a point or rectangle of one kind
+  // into the other (mirroring is its own inverse).
+  [[nodiscard]] bool Mirrored() const { return layoutDirection() == Qt::RightToLeft; }
+  [[nodiscard]] QPoint VisualPoint(QPoint point) const;
+  [[nodiscard]] QRect VisualRect(const QRect &rect) const;
+
   // --- geometry ---
   // Client rectangle of a cell; all zero when the cell is not visible.
   [[nodiscard]] QRect CellRect(int col, int row) const;

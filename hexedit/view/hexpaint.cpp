@@ -112,6 +112,12 @@ void DrawPositionFrame(QPainter &painter, const QRect &rect, bool focusFrame, co
   painter.restore();
 }
 
+void DrawDropMarker(QPainter &painter, const QRect &cell, const QColor &color) {
+  // Filled rather than stroked, so that the pixels do not depend on how a
+  // wide pen is centred.
+  painter.fillRect(QRect(cell.left() + 1, cell.top() + 1, 2, std::max(0, cell.height() - 2)), color);
+}
+
 void DrawGutterEdges(QPainter &painter, const TEdgeInput &e) {
   painter.save();
   const int t = e.FixedHeight;

@@ -70,6 +70,10 @@ void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, c
 void DrawPositionFrame(QPainter &painter, const QRect &rect, bool focusFrame, const QColor &color,
                        const QWidget *widget);
 
+// The drop marker of a cell: a line 2 pixels wide in the text colour, one
+// pixel in from the cell's left edge, from top + 1 to bottom - 1.
+void DrawDropMarker(QPainter &painter, const QRect &cell, const QColor &color);
+
 // The edges right of the gutter and under the ruler, after the cells.
 struct TEdgeInput {
   int GutterWidth = 0; // width of column 0

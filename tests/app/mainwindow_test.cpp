@@ -164,6 +164,13 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   EXPECT_EQ(window.Document().Image(), first.Image);
   EXPECT_TRUE(errors.isEmpty());
 
+  // The editors take no drops of their own: a drop over them reaches the window.
+  for (const THexEditorEx *editor : {window.heData, window.heAtt}) {
+    EXPECT_FALSE(editor->OleDragDrop());
+    EXPECT_FALSE(editor->viewport()->acceptDrops());
+  }
+  EXPECT_TRUE(window.acceptDrops());
+
   // Through the real drop event: the first local file of the drop.
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)});

@@ -116,6 +116,7 @@ TEST(HexLayout, GutterOf512BytesWithTheDefaultFormat) {
   EXPECT_EQ(format.GetOffsetText(0x10, false), QStringLiteral("0x010"));
   EXPECT_EQ(hexlayout::GutterPixelWidth(40, chars, 9), 40);
   EXPECT_EQ(hexlayout::GutterPixelWidth(-7, chars, 9), 0);
+  EXPECT_EQ(hexlayout::GutterPixelWidth(2147483647, chars, 9), (1 << 24) - 1);
   EXPECT_EQ(hexlayout::LastRowPosition(3, 16), 0);
 }
 

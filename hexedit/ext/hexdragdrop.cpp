@@ -1,0 +1,112 @@
+// The drop target of the hex editor and the display of drop errors.
+#include "hexedit/ext/hexdragdrop.h"
+
+#include "hexedit/ext/hexeditorex.h"
+#include "hexedit/model/exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+using namespace hexclip;
+
+namespace hexdnd {
+
+std::uint32_t KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) noexcept {
+  std::uint32_t state = 0;
+  if (buttons & Qt::LeftButton)
+    state |= KeyLeftButton;
+  if (buttons & Qt::RightButton)
+    state |= KeyRightButton;
+  if (buttons & Qt::MiddleButton)
+    state |= KeyMiddleButton;
+  if (modifiers & Qt::ShiftModifier)
+    state |= KeyShift;
+  if (modifiers & Qt::ControlModifier)
+    state |= KeyControl;
+  if (modifiers & Qt::AltModifier)
+    state |= KeyAlt;
+  return state;
+}
+
+namespace {
+TExceptionHandler &Handler() {
+  static TExceptionHandler handler;
+  return handler;
+}
+} // namespace
+
+void SetExceptionHandler(TExceptionHandler handler) { Handler() = std::move(handler); }
+
+void HandleException(std::exception_ptr error) {
+  if (Handler()) {
+    Handler()(error);
+    return;
+  }
+  QString message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception &e) {
+    message = e.Message();
+  } catch (const std::exception &e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
+
+} // namespace hexdnd
+
+THexDropTarget::~THexDropTarget() { SetRegistered(false); }
+
+void THexDropTarget::SetRegistered(bool on) {
+  if (on == registered_)
+    return;
+  // Drag events reach the viewport, which hands them to the control.
+  owner_.setAcceptDrops(on);
+  owner_.viewport()->setAcceptDrops(on);
+  registered_ = on;
+}
+
+void THexDropTarget::Track(QPoint point) {
+  owner_.TrackDropMarker(owner_.VisualPoint(owner_.viewport()->mapFromGlobal(point)));
+}
+
+THResult THexDropTarget::DragEnter(IHexDataObject &object, std::uint32_t keyState, QPoint point,
+                                   std::uint32_t &effect) {
+  const THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  if (result != ResultOk) {
+    effect = EffectNone;
+    return result;
+  }
+  owner_.DropEffectFor(keyState, effect);
+  Track(point);
+  return ResultOk;
+}
+
+THResult THexDropTarget::DragOver(std::uint32_t keyState, QPoint point, std::uint32_t &effect) {
+  owner_.DropEffectFor(keyState, effect);
+  Track(point);
+  return ResultOk;
+}
+
+THResult THexDropTarget::DragLeave() {
+  owner_.HideDropMarker();
+  return ResultOk;
+}
+
+THResult THexDropTarget::Drop(IHexDataObject &object, std::uint32_t keyState, QPoint point, std::uint32_t &effect) {
+  THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  try {
+    if (result == ResultOk)
+      result = owner_.DropEffectFor(keyState, effect);
+    if (result == ResultOk)
+      result = owner_.InsertFromDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  } catch (...) {
+    hexdnd::HandleException(std::current_exception());
+    result = ResultFail;
+  }
+  owner_.HideDropMarker();
+  if (result != ResultOk)
+    effect = EffectNone;
+  return result;
+}
