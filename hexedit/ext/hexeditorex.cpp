@@ -516,7 +516,8 @@ bool THexEditorEx::viewportEvent(QEvent *event) {
   if (event->type() == QEvent::ContextMenu) {
     const auto *request = static_cast<QContextMenuEvent *>(event);
     // A request from the keyboard has no point on the grid.
-    const QPoint point = request->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : request->pos();
+    const QPoint point =
+        request->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : VisualPoint(request->pos());
     if (PopupOffsetMenu(point)) {
       event->accept();
       return true;
@@ -534,13 +535,13 @@ bool THexEditorEx::PopupOffsetMenu(QPoint point) {
     return false;
   SetSelecting(false);
   GridMouseUp();
-  offsetPopupMenu_->popup(viewport()->mapToGlobal(point));
+  offsetPopupMenu_->popup(viewport()->mapToGlobal(VisualPoint(point)));
   return true;
 }
 
 void THexEditorEx::mouseDoubleClickEvent(QMouseEvent *event) {
   TCustomHexEditor::mouseDoubleClickEvent(event);
-  QPoint point = event->position().toPoint();
+  QPoint point = VisualPoint(event->position().toPoint());
   const THexCell cell = AdjustMousePoint(point);
   if (cell.Col < 0 || cell.Row < 0)
     return;

@@ -23,6 +23,9 @@ using THexPrintFlags = std::uint8_t;
   return THexPrintFlags(1u << unsigned(flag));
 }
 
+// The page texts: index 0 the header, 1 the footer.
+using THexPrintHeaders = std::array<QString, 2>;
+
 class THexPrintOptions {
 public:
   // The margins every new object starts with (left, top, right, bottom),
@@ -62,6 +65,6 @@ private:
   static int Slot(int index) noexcept { return index >= 1 && index <= 3 ? index - 1 : 3; }
 
   std::array<qint32, 4> margins_ = DefaultMargins();
-  std::array<QString, 2> texts_;
+  THexPrintHeaders texts_;
   THexPrintFlags flags_ = PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome);
 };

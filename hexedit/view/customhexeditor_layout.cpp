@@ -169,6 +169,8 @@ void TCustomHexEditor::changeEvent(QEvent *event) {
     UpdateLayout();
     if (hasFocus())
       RebuildCaret();
+  } else if (event->type() == QEvent::LayoutDirectionChange) {
+    viewport()->update();
   }
 }
 

@@ -164,11 +164,11 @@ bool TCustomHexEditor::IsOverSelection(QPoint point) const {
 // ---------------------------------------------------------------- buttons
 
 void TCustomHexEditor::mousePressEvent(QMouseEvent *event) {
-  MouseDown(event->button(), event->position().toPoint(), false);
+  MouseDown(event->button(), VisualPoint(event->position().toPoint()), false);
 }
 
 void TCustomHexEditor::mouseDoubleClickEvent(QMouseEvent *event) {
-  MouseDown(event->button(), event->position().toPoint(), true);
+  MouseDown(event->button(), VisualPoint(event->position().toPoint()), true);
 }
 
 void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) {
@@ -198,7 +198,7 @@ void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doub
 }
 
 void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
-  QPoint point = event->position().toPoint();
+  QPoint point = VisualPoint(event->position().toPoint());
   const QPoint raw = point;
   THexCell cell = MouseCoord(point);
   if (event->buttons() == Qt::LeftButton)
@@ -219,7 +219,7 @@ void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void TCustomHexEditor::mouseReleaseEvent(QMouseEvent *event) {
-  QPoint point = event->position().toPoint();
+  QPoint point = VisualPoint(event->position().toPoint());
   const THexCell cell = AdjustMousePoint(point);
   if (event->button() == Qt::LeftButton)
     GridMouseUp();
@@ -254,7 +254,7 @@ void TCustomHexEditor::HideDropMarker() {
 // ---------------------------------------------------------------- scrolling
 
 void TCustomHexEditor::AutoScrollTimer() {
-  QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+  QPoint point = VisualPoint(viewport()->mapFromGlobal(QCursor::pos()));
   const THexCell cell = AdjustMousePoint(point);
   if (cell.Col >= 0 && cell.Row >= 0)
     AutoScrollStep(point);
@@ -285,7 +285,7 @@ void TCustomHexEditor::RowsScrolled(int dy) {
   caretRect_.translate(0, dy);
   const int top = RowHeight(0) + RowHeight(1);
   if (caretRect_.top() < top || caretRect_.bottom() >= viewport()->height()) {
-    viewport()->update(caretRect_);
+    InvalidateRect(caretRect_);
     caretRect_ = QRect();
   }
 }

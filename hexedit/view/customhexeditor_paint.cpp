@@ -25,6 +25,38 @@
 
 namespace {
 constexpr quint32 NoGlyph = std::numeric_limits<quint32>::max();
+
+// Corrections of a mirrored painter for as long as one lives (nothing
+// without mirroring):
+// - Upright: text and icons read left to right in a mirrored grid too, so
+//   they are drawn without the mirroring, at the visual place of their box
+//   (THexGrid::VisualRect).
+// - PenShift: a pen drawn without antialiasing covers the pixel right of a
+//   coordinate, which the mirroring turns into the pixel left of the
+//   mirrored one; lines and outlines move back by that pixel.
+class TMirrorFix {
+public:
+  enum TKind { Upright, PenShift };
+  TMirrorFix(QPainter &painter, bool mirrored, TKind kind) : painter_(painter), mirrored_(mirrored) {
+    if (!mirrored_)
+      return;
+    painter_.save();
+    if (kind == Upright)
+      painter_.resetTransform();
+    else
+      painter_.translate(1, 0);
+  }
+  ~TMirrorFix() {
+    if (mirrored_)
+      painter_.restore();
+  }
+  TMirrorFix(const TMirrorFix &) = delete;
+  TMirrorFix &operator=(const TMirrorFix &) = delete;
+
+private:
+  QPainter &painter_;
+  bool mirrored_;
+};
 } // namespace
 
 struct TCustomHexEditor::TPaintContext {
@@ -69,8 +101,9 @@ quint32 TCustomHexEditor::GlyphOf(QChar ch) {
 void TCustomHexEditor::DrawSingleChar(QPainter &painter, const QRect &box, QChar ch, const QColor &color) {
   if (ch.isNull())
     return;
+  const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
   painter.save();
-  painter.setClipRect(box);
+  painter.setClipRect(VisualRect(box));
   painter.setPen(color);
   QFont f = font();
   if (UnicodeChars()) {
@@ -86,7 +119,7 @@ void TCustomHexEditor::DrawSingleChar(QPainter &painter, const QRect &box, QChar
     }
     painter.setFont(f);
   }
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, QString(ch));
+  painter.drawText(VisualRect(box), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, QString(ch));
   painter.restore();
 }
 
@@ -156,10 +189,11 @@ void TCustomHexEditor::PutChar(QPainter &painter, TPaintContext &pc, QChar ch, c
     run = pc.runs.end() - 1;
   }
   run->glyphs.append(glyph);
-  run->positions.append(QPointF(box.left(), box.top() + ascent_));
+  run->positions.append(QPointF(VisualRect(box).left(), box.top() + ascent_));
 }
 
 void TCustomHexEditor::FlushChars(QPainter &painter, TPaintContext &pc) {
+  const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
   for (TPaintContext::TRun &run : pc.runs) {
     if (run.glyphs.isEmpty())
       continue;
@@ -191,7 +225,8 @@ void TCustomHexEditor::PaintTextCell(QPainter &painter, TPaintContext &pc, int c
   }
   if (col == 0) {
     painter.fillRect(cell, brush);
-    hexpaint::DrawGutterText(painter, cell, text, {brush, textBackground, textColor});
+    const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+    hexpaint::DrawGutterText(painter, VisualRect(cell), text, {brush, textBackground, textColor}, Mirrored());
     return;
   }
   painter.fillRect(cell, brush);
@@ -203,10 +238,11 @@ void TCustomHexEditor::PaintTextCell(QPainter &painter, TPaintContext &pc, int c
   if (text.size() == 1)
     PutChar(painter, pc, text[0], box, textColor);
   else if (!text.trimmed().isEmpty()) {
+    const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
     painter.save();
-    painter.setClipRect(box);
+    painter.setClipRect(VisualRect(box));
     painter.setPen(textColor);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+    painter.drawText(VisualRect(box), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
     painter.restore();
   }
 }
@@ -268,14 +304,16 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
       for (int n = 0; n < BookmarkCount; ++n) {
         const THexBookmark &mark = Bookmark(n);
         if (mark.Position >= 0 && RowOfPosition(mark.Position) == row) {
-          const QPoint at = hexpaint::BookmarkIconPos(gutter);
-          bookmarkIcons_.Draw(painter, at.x(), at.y(), n + (mark.InCharField ? 10 : 0));
+          const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+          const QRect icon = VisualRect(QRect(hexpaint::BookmarkIconPos(gutter), QSize(10, 10)));
+          bookmarkIcons_.Draw(painter, icon.x(), icon.y(), n + (mark.InCharField ? 10 : 0));
         }
       }
     }
     if (drawGridLines_) {
       const QRect spacer = cellOf(1, row);
       if (spacer.width() > 0) {
+        const TMirrorFix shift(painter, Mirrored(), TMirrorFix::PenShift);
         painter.setPen(c.Grid());
         painter.drawLine(spacer.left(), spacer.bottom(), spacer.right(), spacer.bottom());
       }
@@ -386,6 +424,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     hexpaint::DrawDropMarker(painter, marker->first, marker->second);
 
   // Second pass: frames and grid lines over the finished cells.
+  const TMirrorFix shift(painter, Mirrored(), TMirrorFix::PenShift);
   const QColor grid = c.Grid();
   for (int col = horz.FirstGridCell; col <= horz.LastVisibleCell; ++col) {
     const int w = ColWidth(col);
@@ -453,6 +492,7 @@ void TCustomHexEditor::PaintBands(QPainter &painter, const TPaintContext &pc) {
   edge.Shadow = pal.color(QPalette::Active, QPalette::Dark);
   edge.Highlight = pal.color(QPalette::Active, QPalette::Light);
   edge.Grid = c.Grid();
+  const TMirrorFix shift(painter, Mirrored(), TMirrorFix::PenShift);
   hexpaint::DrawGutterEdges(painter, edge);
 }
 
@@ -464,12 +504,12 @@ void TCustomHexEditor::SetCaretRect(const QRect &rect) {
   caretOn_ = true;
   if (rect == caretRect_) {
     if (wasOff)
-      viewport()->update(caretRect_);
+      InvalidateRect(caretRect_);
     return;
   }
-  viewport()->update(caretRect_);
+  InvalidateRect(caretRect_);
   caretRect_ = rect;
-  viewport()->update(caretRect_);
+  InvalidateRect(caretRect_);
   RestartCaretBlink();
 }
 
@@ -477,7 +517,7 @@ void TCustomHexEditor::RebuildCaret() {
   caretShape_ = hexpaint::CaretShape(caretKind_, cw_, ch_, ReadOnlyView(), InsertMode());
   caretOn_ = true;
   RestartCaretBlink();
-  viewport()->update(caretRect_);
+  InvalidateRect(caretRect_);
 }
 
 void TCustomHexEditor::RestartCaretBlink() {
@@ -499,5 +539,5 @@ void TCustomHexEditor::timerEvent(QTimerEvent *event) {
     return;
   }
   caretOn_ = !caretOn_;
-  viewport()->update(caretRect_);
+  InvalidateRect(caretRect_);
 }

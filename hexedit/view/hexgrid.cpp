@@ -396,11 +396,12 @@ THexGrid::TGridDrawInfo THexGrid::CalcDrawInfo() const {
   return {AxisInfo(cols_, leftCol_, viewport()->width()), AxisInfo(rows_, topRow_, viewport()->height())};
 }
 
-void THexGrid::InvalidateCell(int col, int row) {
-  const QRect r = CellRect(col, row);
-  if (!r.isEmpty())
-    viewport()->update(r);
+void THexGrid::InvalidateRect(const QRect &rect) {
+  if (!rect.isEmpty())
+    viewport()->update(VisualRect(rect));
 }
+
+void THexGrid::InvalidateCell(int col, int row) { InvalidateRect(CellRect(col, row)); }
 
 void THexGrid::InvalidateRow(int row) {
   const QRect r = CellRect(FixedCols() > 0 ? 0 : leftCol_, row);
@@ -466,7 +467,7 @@ void THexGrid::AutoScrollStep(QPoint point) {
     MoveCurrent(next.Col, next.Row, true, true);
 }
 
-void THexGrid::AutoScrollTimer() { AutoScrollStep(viewport()->mapFromGlobal(QCursor::pos())); }
+void THexGrid::AutoScrollTimer() { AutoScrollStep(VisualPoint(viewport()->mapFromGlobal(QCursor::pos()))); }
 
 void THexGrid::timerEvent(QTimerEvent *event) {
   if (event->timerId() == timer_.timerId())
@@ -505,9 +506,11 @@ void THexGrid::wheelEvent(QWheelEvent *event) {
   event->setAccepted(handled);
 }
 
-void THexGrid::mousePressEvent(QMouseEvent *event) { GridMouseDown(event->button(), event->position().toPoint()); }
+void THexGrid::mousePressEvent(QMouseEvent *event) {
+  GridMouseDown(event->button(), VisualPoint(event->position().toPoint()));
+}
 
-void THexGrid::mouseMoveEvent(QMouseEvent *event) { GridMouseMove(event->position().toPoint()); }
+void THexGrid::mouseMoveEvent(QMouseEvent *event) { GridMouseMove(VisualPoint(event->position().toPoint())); }
 
 void THexGrid::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton)
@@ -518,7 +521,12 @@ void THexGrid::Paint(QPainter &painter, const QRect &dirty) { painter.fillRect(d
 
 void THexGrid::paintEvent(QPaintEvent *event) {
   QPainter painter(viewport());
-  Paint(painter, event->rect());
+  if (Mirrored()) {
+    // The painting stays left to right; the painter turns it round.
+    painter.translate(viewport()->width(), 0);
+    painter.scale(-1, 1);
+  }
+  Paint(painter, VisualRect(event->rect()));
 }
 
 void THexGrid::resizeEvent(QResizeEvent *event) {

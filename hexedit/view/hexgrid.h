@@ -149,6 +149,8 @@ public:
   void AutoScrollStep(QPoint point);
 
   // --- repainting ---
+  // A rectangle in the grid's coordinates.
+  void InvalidateRect(const QRect &rect);
   void InvalidateCell(int col, int row);
   void InvalidateRow(int row);
   void InvalidateGrid();

@@ -76,15 +76,17 @@ void DrawCharCell(QPainter &painter, const QRect &cell, int cw, QChar ch, const 
   painter.restore();
 }
 
-void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors) {
+void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors,
+                    bool mirrored) {
   painter.fillRect(cell, colors.TextBackground);
   if (text.isEmpty())
     return;
   painter.save();
   painter.setClipRect(cell);
   painter.setPen(colors.Text);
-  const QRect textRect(cell.left(), cell.top(), std::max(0, cell.width() - 4), cell.height());
-  painter.drawText(textRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+  const QRect textRect = mirrored ? cell.adjusted(4, 0, 0, 0) : cell.adjusted(0, 0, -4, 0);
+  const Qt::Alignment side = mirrored ? Qt::AlignLeft : Qt::AlignRight;
+  painter.drawText(textRect, side | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
   painter.restore();
 }
 

@@ -60,8 +60,10 @@ struct TCellColors {
 // opaque in the text background, the character at the top-left, clipped.
 void DrawCharCell(QPainter &painter, const QRect &cell, int cw, QChar ch, const TCellColors &colors);
 // A gutter cell: filled opaque, the text right-aligned 4 pixels left of
-// the right edge, clipped to the cell.
-void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors);
+// the right edge, clipped to the cell; mirrored, left-aligned 4 pixels in
+// from the left edge.
+void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors,
+                    bool mirrored = false);
 // Where a bookmark icon of a gutter cell goes.
 [[nodiscard]] QPoint BookmarkIconPos(const QRect &gutterCell) noexcept;
 

@@ -38,6 +38,26 @@ QStringList MoveTo(QPoint at) {
           QStringLiteral("0.3")};
 }
 
+// Presses on the selection, passes the drag threshold, crosses to the
+// target, moves once more there so the position settles, and releases:
+// real pointer events, so Qt runs its own drag loop. Returns once xdotool
+// is done, the drop made or not.
+void DragWithThePointer(QPoint press, QPoint drop) {
+  QStringList script = MoveTo(press);
+  script << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
+  script << MoveTo(press + QPoint(12, 0)) << MoveTo((press + drop) / 2) << MoveTo(drop + QPoint(-4, 0)) << MoveTo(drop);
+  script << QStringLiteral("mouseup") << QStringLiteral("1");
+  const TRun run = x11test::Run(QStringLiteral("xdotool"), script);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+}
+
+QByteArray Counting(int n) {
+  QByteArray bytes(n, '\0');
+  for (int i = 0; i < n; ++i)
+    bytes[i] = char(0x40 + i);
+  return bytes;
+}
+
 } // namespace
 
 TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
@@ -48,9 +68,7 @@ TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
   auto *to = new THexEditorEx(&window);
   from->setGeometry(0, 0, 490, 300);
   to->setGeometry(510, 0, 490, 300);
-  QByteArray source(32, '\0');
-  for (int i = 0; i < source.size(); ++i)
-    source[i] = char(0x40 + i);
+  const QByteArray source = Counting(32);
   const QByteArray target(16, '\xee');
   Load(*from, source);
   Load(*to, target);
@@ -60,19 +78,8 @@ TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-  // Press on the selection, pass the drag threshold, cross to the other
-  // editor, move once more there so the position settles, release.
-  const QPoint press = ScreenPoint(*from, 5);
-  const QPoint drop = ScreenPoint(*to, 8);
-  QStringList script = MoveTo(press);
-  script << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
-  script << MoveTo(press + QPoint(12, 0)) << MoveTo(press + QPoint(60, 0)) << MoveTo(drop + QPoint(-4, 0))
-         << MoveTo(drop);
-  script << QStringLiteral("mouseup") << QStringLiteral("1");
-  const TRun run = x11test::Run(QStringLiteral("xdotool"), script);
-  ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+  DragWithThePointer(ScreenPoint(*from, 5), ScreenPoint(*to, 8));
   ASSERT_TRUE(QTest::qWaitFor([&] { return to->DataSize() != target.size(); }, 5000));
-
   // Copied (no keys held): inserted once at the drop position, the source
   // keeps its bytes.
   EXPECT_EQ(Bytes(*to).toHex(), (target.left(8) + source.mid(4, 4) + target.mid(8)).toHex());
@@ -80,4 +87,25 @@ TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
   EXPECT_EQ(to->UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
   EXPECT_FALSE(from->DragActive());
   EXPECT_FALSE(to->DragMarkerShown());
+}
+
+TEST(X11DragDrop, ASelectionDraggedWithinItsEditorMovesInOneUndoStep) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  THexEditorEx editor;
+  editor.setGeometry(40, 40, 600, 300);
+  const QByteArray before = Counting(64);
+  Load(editor, before);
+  editor.SetOleDragDrop(true);
+  editor.SelectRange(10, 13);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+
+  DragWithThePointer(ScreenPoint(editor, 11), ScreenPoint(editor, 36));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Bytes(editor) != before; }, 5000));
+  // Moved once: out of 10..13 and in before byte 36, which is now 32.
+  EXPECT_EQ(Bytes(editor).toHex(), (before.left(10) + before.mid(14, 22) + before.mid(10, 4) + before.mid(36)).toHex());
+  EXPECT_EQ(editor.UndoStorage().StepDescription(), QStringLiteral("Data moved"));
+  EXPECT_FALSE(editor.DragActive());
+  editor.Undo();
+  EXPECT_EQ(Bytes(editor), before);
 }

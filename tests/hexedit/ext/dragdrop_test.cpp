@@ -5,6 +5,7 @@
 #include "../view/inputfixture.h"
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
+#include "hexedit/view/hexcolors.h"
 #include "testutil.h"
 
 #include <QDrag>
@@ -340,6 +341,52 @@ TEST_F(DragDrop, TheMarkerScrollsOneRowPerMoveAtTheTopButNotAtTheFirstRow) {
   EXPECT_EQ(ed->DropPosition(), -1);
 }
 
+TEST_F(DragDrop, TheMarkerScrollsOneColumnPerMoveAtTheLeftEdge) {
+  Load(Counting(64));
+  ed->resize(260, 300);
+  const std::unique_ptr<QMimeData> mime = EditorData(Hex("ff"));
+  ed->SetLeftCol(12);
+  ASSERT_EQ(ed->LeftCol(), 12);
+  const auto leftmost = [this] { return ed->CellRect(ed->LeftCol(), 3).center(); };
+  ASSERT_TRUE(Enter(*mime, leftmost()).Accepted);
+  EXPECT_EQ(ed->LeftCol(), 11);
+  Over(*mime, leftmost());
+  EXPECT_EQ(ed->LeftCol(), 10);
+  const int right = ed->LeftCol() + ed->VisibleColCount() - 1;
+  Over(*mime, ed->CellRect(right, 3).center());
+  EXPECT_EQ(ed->LeftCol(), 11);
+  ed->SetLeftCol(2);
+  Over(*mime, ed->CellRect(2, 3).center());
+  EXPECT_EQ(ed->LeftCol(), 2);
+}
+
+TEST_F(DragDrop, TheMarkerIsALineInTheTextColourAtTheCellsLeftEdge) {
+  Load(Counting(64));
+  ed->SetCaretPosition(40, 0); // the caret inverts its cell: keep it away
+  const std::unique_ptr<QMimeData> mime = EditorData(Hex("ff"));
+  const auto render = [this] {
+    QCoreApplication::processEvents();
+    QImage image(View()->size(), QImage::Format_RGB32);
+    View()->render(&image);
+    return image;
+  };
+  const QRect cell = ed->CellRect(CellOf({5, P::First}).Col, CellOf({5, P::First}).Row);
+  const QColor text = ed->Colors()->OddColumn(); // byte 5 is in the third column group
+  const auto lineShare = [&](const QImage &image) {
+    int hits = 0;
+    for (int y = cell.top() + 1; y <= cell.bottom() - 1; ++y)
+      for (int x : {cell.left() + 1, cell.left() + 2})
+        hits += QColor(image.pixel(x, y)) == text;
+    return double(hits) / (2 * (cell.height() - 2));
+  };
+  EXPECT_LT(lineShare(render()), 0.5);
+  Enter(*mime, At(5));
+  EXPECT_EQ(lineShare(render()), 1.0);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(View(), &leave);
+  EXPECT_LT(lineShare(render()), 0.5);
+}
+
 TEST_F(DragDrop, TheDropPositionIsOnAWholeUnitAndAtTheSelectionsStart) {
   Load(Counting(64));
   ed->SetBytesPerUnit(4);
@@ -451,4 +498,17 @@ TEST_F(DragDrop, EffectsFollowTheKeys) {
   }
   EXPECT_EQ(hexdnd::KeyStateOf(Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier),
             hexdnd::KeyLeftButton | hexdnd::KeyShift | hexdnd::KeyControl);
+}
+
+TEST_F(DragDrop, AMirroredGridTakesTheDropUnderThePointer) {
+  Load(Counting(64));
+  ed->setLayoutDirection(Qt::RightToLeft);
+  const std::unique_ptr<QMimeData> mime = EditorData(Hex("ff"));
+  ASSERT_TRUE(Enter(*mime, ed->VisualPoint(At(6))).Accepted);
+  EXPECT_EQ(ed->DropPosition(), 6);
+  Over(*mime, ed->VisualPoint(LeftHalf(CellOf({21, P::Char}))));
+  EXPECT_EQ(ed->DropPosition(), 21);
+  // The drop lands where the last move put the marker.
+  EXPECT_TRUE(Drop(*mime, ed->VisualPoint(At(6))).Accepted);
+  EXPECT_EQ(Bytes().mid(20, 3), Hex("14ff15"));
 }
