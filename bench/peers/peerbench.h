@@ -5,13 +5,19 @@
 // bytes and is checked the same way. Plain C++ and Google Benchmark only:
 // the programs link Qt 6, Qt 5 or GTK 4.
 //
-// Output, one line per workload: "RESULT <key> <ms>" or "RESULT <key> n/a".
-// A failed check ends the program with status 1 before any figure is shown.
+// Output, one line per workload: "RESULT <key> <ms>", "RESULT <key> n/a", or
+// "RESULT <key> over <seconds>" for a workload stopped at the cap (--cap,
+// seconds of CPU time; that ends the program, and the workloads after it
+// report n/a). A failed check ends the program with status 1 before any
+// figure is shown.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +25,10 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -430,20 +439,73 @@ inline int WriteDataFile(const char *path) {
 // some models take minutes where others take milliseconds.
 inline constexpr double RepeatBelowMs = 20000;
 
-// Usage: <program> --generate FILE | <program> FILE [--repetitions N] [benchmark options]
+// Stops the program when the running workload has used more than the cap of
+// CPU time: some models take tens of minutes where others take milliseconds.
+// It reports what has finished, the workload stopped and the ones not run.
+class TWatchdog {
+public:
+  using TReport = std::function<void(const std::string &running)>;
+  TWatchdog(double capSeconds, TReport report) : cap_(capSeconds), report_(std::move(report)) {
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~TWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void Start(const std::string &name) {
+    std::lock_guard lock(mutex_);
+    running_ = name;
+    startMs_ = CpuMs();
+  }
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    running_.clear();
+  }
+
+private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (!done_) {
+      wake_.wait_for(lock, std::chrono::milliseconds(500));
+      if (!running_.empty() && CpuMs() - startMs_ > cap_ * 1000) {
+        report_(running_);
+        std::fflush(stdout);
+        _exit(0);
+      }
+    }
+  }
+
+  double cap_;
+  TReport report_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::string running_;
+  double startMs_ = 0;
+  std::thread thread_;
+};
+
+// Usage: <program> --generate FILE | <program> FILE [--repetitions N] [--cap SECONDS] [benchmark options]
 inline int Run(TPeer &peer, int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--generate") == 0)
     return WriteDataFile(argv[2]);
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: %s --generate FILE | %s FILE [--repetitions N]\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s --generate FILE | %s FILE [--repetitions N] [--cap SECONDS]\n", argv[0], argv[0]);
     return 2;
   }
   TRun run(peer, argv[1]);
   int repetitions = 3;
+  double capSeconds = 300;
   std::vector<char *> args{argv[0]};
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc)
       repetitions = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--cap") == 0 && i + 1 < argc)
+      capSeconds = std::max(1.0, std::atof(argv[++i]));
     else
       args.push_back(argv[i]);
   }
@@ -454,22 +516,43 @@ inline int Run(TPeer &peer, int argc, char **argv) {
   };
   // The median of the repetitions, per workload; absent when not run.
   std::map<std::string, double> results;
+  std::mutex resultsMutex;
+  const auto print = [&](const std::string &stopped) {
+    std::lock_guard lock(resultsMutex);
+    for (const auto &[name, method] : cases) {
+      (void)method;
+      const auto it = results.find(name);
+      if (name == stopped)
+        std::printf("RESULT %s over %.0f\n", name, capSeconds);
+      else if (it == results.end() || it->second == NotAvailable)
+        std::printf("RESULT %s n/a\n", name);
+      else
+        std::printf("RESULT %s %.3f\n", name, it->second);
+    }
+  };
+  TWatchdog watchdog(capSeconds, print);
   for (const auto &[name, method] : cases)
     benchmark::RegisterBenchmark(name,
                                  [&, key = std::string(name), m = method](benchmark::State &state) {
                                    for (auto _ : state) {
                                      std::vector<double> v;
+                                     watchdog.Start(key);
                                      while (int(v.size()) < repetitions) {
                                        v.push_back((run.*m)());
                                        if (v.back() == NotAvailable || v.back() > RepeatBelowMs)
                                          break;
                                      }
+                                     watchdog.Stop();
                                      std::sort(v.begin(), v.end());
-                                     results[key] = v[v.size() / 2];
-                                     if (results[key] == NotAvailable)
+                                     const double median = v[v.size() / 2];
+                                     {
+                                       std::lock_guard lock(resultsMutex);
+                                       results[key] = median;
+                                     }
+                                     if (median == NotAvailable)
                                        state.SkipWithError("not available");
                                      else
-                                       state.SetIterationTime(results[key] / 1000.0);
+                                       state.SetIterationTime(median / 1000.0);
                                    }
                                  })
         ->Iterations(1)
@@ -480,14 +563,7 @@ inline int Run(TPeer &peer, int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   peer.Close();
-  for (const auto &[name, method] : cases) {
-    (void)method;
-    const auto it = results.find(name);
-    if (it == results.end() || it->second == NotAvailable)
-      std::printf("RESULT %s n/a\n", name);
-    else
-      std::printf("RESULT %s %.3f\n", name, it->second);
-  }
+  print({});
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "hexedit/model/filecheck.h"
 #include "hexedit/model/waitcursor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,6 +21,8 @@ using filecheck::TooLarge;
 } // namespace
 
 THexEditorCore::THexEditorCore() { undo_.Reset(true); }
+
+THexEditorCore::THexEditorCore(qint32 bufferGranularity) : data_(bufferGranularity) { undo_.Reset(true); }
 
 THexEditorCore::~THexEditorCore() = default;
 
@@ -69,7 +72,7 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
     RecordUndo(THexUndoStorage::ukAppend, oldSize, size - oldSize, 0);
   data_.SetSize(size);
   if (size > oldSize)
-    std::fill_n(data_.DataPointer(oldSize, size - oldSize), size - oldSize, fillByte_);
+    data_.Fill(oldSize, size - oldSize, fillByte_);
   dataModified_ = true;
   UpdateGridSize();
   // A selection reaching past the new end would point at missing bytes.
@@ -83,7 +86,8 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
 
 // ---------------------------------------------------------------- document
 
-void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction) {
+void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction,
+                                      const QByteArray *shared) {
   const THexProgressKind kind = direction == CopyDirection::Load ? THexProgressKind::pkLoad : THexProgressKind::pkSave;
   int lastPercent = 255;
   bool cancel = false;
@@ -103,14 +107,31 @@ void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirec
       }
     }
     const auto chunk = qint32(std::min<qint64>(remaining, CopyChunk));
-    // The chunk goes straight between the device and the buffer: no
-    // intermediate copy on the way.
-    auto *bytes = reinterpret_cast<char *>(data_.DataPointer(at, chunk));
-    if (direction == CopyDirection::Load) {
-      if (stream.read(bytes, chunk) != chunk)
+    if (shared) {
+      // The bytes are taken over, not copied; the stream is only moved on.
+      data_.AppendShared(*shared, stream.pos(), chunk);
+      if (!stream.seek(stream.pos() + chunk))
         throw EReadError();
-    } else if (stream.write(bytes, chunk) != chunk) {
-      throw EWriteError(stream.errorString().isEmpty() ? QStringLiteral("Stream write error") : stream.errorString());
+    } else {
+      // The chunk goes straight between the device and the buffer's chunks:
+      // no intermediate copy on the way.
+      for (qint32 moved = 0; moved < chunk;) {
+        const qint32 from = at + moved;
+        qint32 n = 0;
+        if (direction == CopyDirection::Load) {
+          auto *bytes = reinterpret_cast<char *>(data_.WritableAt(from, chunk - moved, n));
+          n = std::min(n, chunk - moved);
+          if (stream.read(bytes, n) != n)
+            throw EReadError();
+        } else {
+          const THexMemoryStream::TPiece piece = data_.PieceAt(from);
+          n = std::min(piece.Start + piece.Size - from, chunk - moved);
+          if (stream.write(reinterpret_cast<const char *>(piece.Bytes + (from - piece.Start)), n) != n)
+            throw EWriteError(stream.errorString().isEmpty() ? QStringLiteral("Stream write error")
+                                                             : stream.errorString());
+        }
+        moved += n;
+      }
     }
     at += chunk;
     remaining -= chunk;
@@ -143,9 +164,17 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
     try {
       if (!stream.seek(0))
         throw EReadError();
-      data_.SetSize(size);
+      // A QByteArray behind the stream is shared rather than copied: loading
+      // a document's image does not hold it twice.
+      const auto *buffer = qobject_cast<QBuffer *>(&stream);
+      const QByteArray *shared =
+          buffer && buffer->isReadable() && !buffer->isWritable() && THexMemoryStream::CanShare(buffer->data())
+              ? &buffer->data()
+              : nullptr;
+      if (!shared)
+        data_.SetSize(size);
       data_.SetPosition(0);
-      CopyWithProgress(stream, size, CopyDirection::Load);
+      CopyWithProgress(stream, size, CopyDirection::Load, shared);
       data_.SetPosition(0);
     } catch (...) {
       ResetAfterLoad(oldSize);

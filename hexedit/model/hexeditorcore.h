@@ -60,6 +60,9 @@ public:
   static constexpr int BookmarkCount = 10;
 
   THexEditorCore();
+  // Keeps the data in chunks of the given granularity (see THexMemoryStream);
+  // tests use small ones to reach chunk boundaries with little data.
+  explicit THexEditorCore(qint32 bufferGranularity);
   virtual ~THexEditorCore();
   THexEditorCore(const THexEditorCore &) = delete;
   THexEditorCore &operator=(const THexEditorCore &) = delete;
@@ -317,7 +320,8 @@ protected:
 
 private:
   enum class CopyDirection { Load, Save };
-  void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction);
+  // Loading from shared takes its bytes over instead of reading the stream.
+  void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction, const QByteArray *shared = nullptr);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
   void ResetAfterLoad(qint32 oldSize);
   // Writes bytes and repaints them, without a change notice.
@@ -342,8 +346,10 @@ private:
   // The state a step or redo record keeps. A redo record's selection is set
   // as stored (exactSelection); a step's may only place the caret.
   void RestoreUndoState(const undorecord::THeader &h, const undorecord::TSelection *selection, bool exactSelection);
-  // The redo record of a step about to be undone: the editor as it is now.
-  [[nodiscard]] std::vector<std::uint8_t> RedoRecord(const undorecord::THeader &step);
+  // Makes the redo record of a step about to be undone: the editor as it is now.
+  void SetRedoRecord(const undorecord::THeader &step);
+  // Inserts bytes set aside by a redo record, as InsertRaw does.
+  void InsertKeptRaw(const THexMemoryStream::TKept &kept, qint32 position);
   void MoveBookmarks(qint32 threshold, qint32 delta, qint32 sizeLimit);
   bool IsOnSecondDigit() const noexcept;
 

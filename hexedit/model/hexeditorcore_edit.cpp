@@ -38,8 +38,20 @@ void THexEditorCore::InsertRaw(const void *buffer, qint32 size, qint32 position)
     WriteRaw(buffer, position, size);
   } else if (size > 0) {
     // The new bytes are defined even before the caller writes them.
-    std::memset(data_.DataPointer(position, size), 0, size_t(size));
+    data_.Fill(position, size, 0);
   }
+  UpdateGridSize();
+}
+
+void THexEditorCore::InsertKeptRaw(const THexMemoryStream::TKept &kept, qint32 position) {
+  CheckInsertPosition(position, kept.Size());
+  if (DataSize() == 0) {
+    data_.SetPosition(0);
+    marks_.Clear();
+  }
+  data_.InsertKept(position, kept);
+  if (kept.Size() > 0)
+    view_->RepaintPositions(position, position + kept.Size() - 1);
   UpdateGridSize();
 }
 
@@ -54,7 +66,7 @@ void THexEditorCore::AppendRaw(const void *buffer, qint32 size) {
   if (buffer)
     WriteRaw(buffer, at, size);
   else if (size > 0)
-    std::memset(data_.DataPointer(at, size), 0, size_t(size));
+    data_.Fill(at, size, 0);
   UpdateGridSize();
 }
 

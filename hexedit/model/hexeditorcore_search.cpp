@@ -55,7 +55,11 @@ qint32 THexEditorCore::Find(const void *pattern, qint32 count, qint32 start, qin
       OnProgress(THexProgressKind::pkFind, DocumentName(), std::uint8_t(percent), cancel);
       return false;
     };
-  const std::uint8_t *data = DataPointer(0, DataSize());
-  return HexFind({data, size_t(DataSize())}, {static_cast<const std::uint8_t *>(pattern), size_t(count)}, start, end,
+  // The buffer's chunks are searched where they lie: nothing is joined.
+  const THexPieceSource pieces = [this](qint64 position) {
+    const THexMemoryStream::TPiece piece = data_.PieceAt(qint32(position));
+    return THexDataPiece{piece.Start, {piece.Bytes, size_t(piece.Size)}};
+  };
+  return HexFind(DataSize(), pieces, {static_cast<const std::uint8_t *>(pattern), size_t(count)}, start, end,
                  searchTables_.For(ignoreCase), progress);
 }

@@ -213,7 +213,7 @@ void THexEditorCore::Undo() {
   }
 
   undo_.ClearRedo();
-  undo_.SetRedo(RedoRecord(h));
+  SetRedoRecord(h);
   const auto restore = [&](const THexChange &change) {
     RestoreUndoState(h, selection, false);
     view_->Repaint();
@@ -272,7 +272,7 @@ void THexEditorCore::Undo() {
   undo_.RemoveNewest();
 }
 
-std::vector<std::uint8_t> THexEditorCore::RedoRecord(const THeader &step) {
+void THexEditorCore::SetRedoRecord(const THeader &step) {
   const int kind = step.Kind();
   THeader r = CaptureUndoState(kind, step.Position, step.Count, step.SecondCount);
   qint32 length = 0;
@@ -282,29 +282,49 @@ std::vector<std::uint8_t> THexEditorCore::RedoRecord(const THeader &step) {
     length = DataSize() - step.Position;
   data_.CheckRange(step.Position, length);
   const qint64 dataArea = DataAreaSize(length);
-  std::vector<std::uint8_t> record(size_t(HeaderSize + dataArea + BookmarksSize + SelectionSize), 0);
+  // Large inserted bytes are set aside rather than copied: the undo is about
+  // to remove them from the data anyway.
+  std::optional<THexMemoryStream::TKept> kept;
+  if (kind != ukChange && length >= data_.Granularity())
+    kept = data_.Keep(step.Position, length);
+  const qint64 stored = kept ? 0 : dataArea;
+  std::vector<std::uint8_t> record(size_t(HeaderSize + stored + BookmarksSize + SelectionSize), 0);
   PutHeader(record.data(), qint32(HeaderSize + dataArea), r);
   std::uint8_t *at = record.data() + HeaderSize;
-  data_.Read(at, step.Position, length);
-  at += dataArea;
+  if (!kept)
+    data_.Read(at, step.Position, length);
+  at += stored;
   for (const THexBookmark &b : bookmarks_) {
     Put32(at, std::uint32_t(b.Position));
     Put32(at + 4, b.InCharField ? 1u : 0u);
     at += BookmarkSize;
   }
   PutSelection(at, {selStart_, selEnd_, selAnchor_});
-  return record;
+  if (kept)
+    undo_.SetRedo(std::move(record), HeaderSize, dataArea, std::move(*kept));
+  else
+    undo_.SetRedo(std::move(record));
 }
 
 bool THexEditorCore::Redo() {
   if (!undo_.HasRedo())
     return false;
-  const std::span<const std::uint8_t> redo = undo_.RedoBytes();
+  // A record whose data is set aside is read without it.
+  std::optional<THexMemoryStream::TKept> kept;
+  if (undo_.RedoData())
+    kept = *undo_.RedoData();
+  const std::span<const std::uint8_t> redo = kept ? undo_.RedoWithoutData() : undo_.RedoBytes();
   const std::vector<std::uint8_t> rec(redo.begin(), redo.end());
   const THeader h = GetHeader(rec.data());
   const int kind = h.Kind();
   const std::uint8_t *data = rec.data() + HeaderSize;
-  const std::uint8_t *marks = data + (qint64(Get32(rec.data())) - HeaderSize);
+  const std::uint8_t *marks = kept ? data : data + (qint64(Get32(rec.data())) - HeaderSize);
+  const auto insert = [&](qint32 at, qint32 count) {
+    if (kept)
+      InsertKeptRaw(*kept, at);
+    else
+      InsertRaw(data, count, at);
+  };
   const TSelection selection = GetSelection(marks + BookmarksSize);
   const qint32 pos = h.Position;
 
@@ -319,16 +339,19 @@ bool THexEditorCore::Redo() {
     change = {pos, h.Count, 0};
     break;
   case ukInsert:
-    InsertRaw(data, h.Count, pos);
+    insert(pos, h.Count);
     change = {pos, 0, h.Count};
     break;
   case ukReplace:
     RemoveRange(pos, pos + h.SecondCount, currentCell_.Row, currentCell_.Col);
-    InsertRaw(data, h.Count, pos);
+    insert(pos, h.Count);
     change = {pos, h.SecondCount, h.Count};
     break;
   case ukAppend:
-    AppendRaw(data, h.Count);
+    if (kept)
+      InsertKeptRaw(*kept, DataSize());
+    else
+      AppendRaw(data, h.Count);
     change = {pos, 0, h.Count};
     break;
   default:

@@ -11,6 +11,7 @@
 #include "hexedit/model/exceptions.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -172,6 +173,72 @@ private:
   std::vector<qint64> fail_;
 };
 
+// The search over data in pieces: each piece is scanned in place for the
+// matches that lie wholly inside it; the few starts whose match would cross
+// into the next piece are scanned in a copy of the bytes around the seam.
+class TPieceSearch {
+public:
+  TPieceSearch(const THexPieceSource &pieces, std::span<const std::uint8_t> pattern, const THexTable &table)
+      : pieces_(pieces), pattern_(pattern), m_(qint64(pattern.size())), table_(table) {}
+
+  // Leftmost match start in [s0, s1); the caller guarantees that a match
+  // starting before s1 ends inside the data.
+  qint64 Search(qint64 s0, qint64 s1) {
+    qint64 at = s0;
+    while (at < s1) {
+      const THexDataPiece piece = pieces_(at);
+      const qint64 pieceEnd = piece.Start + qint64(piece.Bytes.size());
+      const qint64 inside = std::min(s1, pieceEnd - m_ + 1);
+      if (at < inside) {
+        // One piece searched in several calls keeps its matcher, and with it
+        // the matcher's choice of scan.
+        if (!inPiece_ || pieceData_ != piece.Bytes.data()) {
+          inPiece_.emplace(piece.Bytes.data(), pattern_, table_);
+          pieceData_ = piece.Bytes.data();
+        }
+        const qint64 r = inPiece_->Search(at - piece.Start, inside - piece.Start);
+        if (r >= 0)
+          return piece.Start + r;
+        at = inside;
+        continue;
+      }
+      // Across the seam: starts [at, to) need the bytes up to to + m - 1.
+      // Never fewer starts than the pattern is long, so the copy stays
+      // within twice the bytes it moves the search on.
+      const qint64 to = std::min(s1, at + std::max<qint64>(m_, SeamStarts));
+      Gather(at, to - at + m_ - 1);
+      TMatcher matcher(seam_.data(), pattern_, table_);
+      const qint64 r = matcher.Search(0, to - at);
+      if (r >= 0)
+        return at + r;
+      at = to;
+    }
+    return -1;
+  }
+
+private:
+  static constexpr qint64 SeamStarts = 4096;
+
+  void Gather(qint64 from, qint64 count) {
+    seam_.resize(size_t(count));
+    for (qint64 done = 0; done < count;) {
+      const THexDataPiece piece = pieces_(from + done);
+      const qint64 offset = from + done - piece.Start;
+      const qint64 n = std::min(count - done, qint64(piece.Bytes.size()) - offset);
+      std::copy_n(piece.Bytes.data() + offset, n, seam_.data() + done);
+      done += n;
+    }
+  }
+
+  const THexPieceSource &pieces_;
+  std::span<const std::uint8_t> pattern_;
+  qint64 m_;
+  const THexTable &table_;
+  std::vector<std::uint8_t> seam_;
+  std::optional<TMatcher> inPiece_;
+  const std::uint8_t *pieceData_ = nullptr;
+};
+
 // Whether a display character has a place in the data code page.
 bool HasDataByte(THexTranslationKind kind, std::uint8_t c) {
   return (kind != THexTranslationKind::tkDos8 && kind != THexTranslationKind::tkASCII) || codepages::AnsiToOem(c) >= 0;
@@ -233,7 +300,16 @@ bool HexFindWindowFits(qint64 dataSize, qint64 count, qint64 start, qint64 end) 
 
 qint32 HexFind(std::span<const std::uint8_t> data, std::span<const std::uint8_t> pattern, qint64 start, qint64 end,
                const THexTable &table, const THexFindProgress &progress) {
-  const auto size = qint64(data.size());
+  return HexFind(
+      qint64(data.size()),
+      [data](qint64) {
+        return THexDataPiece{0, data};
+      },
+      pattern, start, end, table, progress);
+}
+
+qint32 HexFind(qint64 size, const THexPieceSource &pieces, std::span<const std::uint8_t> pattern, qint64 start,
+               qint64 end, const THexTable &table, const THexFindProgress &progress) {
   const auto m = qint64(pattern.size());
   if (!HexFindWindowFits(size, m, start, end))
     return -1;
@@ -242,7 +318,7 @@ qint32 HexFind(std::span<const std::uint8_t> data, std::span<const std::uint8_t>
   end = std::min(end, size - 1);
   const qint64 startLimit = end - m + 2; // match starts lie in [start, startLimit)
 
-  TMatcher matcher(data.data(), pattern, table);
+  TPieceSearch matcher(pieces, pattern, table);
   if (!progress)
     return qint32(matcher.Search(start, startLimit));
 

@@ -1,7 +1,7 @@
 // The hex editor's search engine: turning search text into search bytes and
-// finding them in a contiguous run of data. It knows nothing of the control:
-// the control passes its translation state, its buffer (DataPointer gives one
-// contiguous range), the window and a progress callback.
+// finding them in data held in one or more contiguous pieces. It knows
+// nothing of the control: the control passes its translation state, its
+// buffer's pieces, the window and a progress callback.
 #pragma once
 
 #include "hexedit/model/translation.h"
@@ -44,3 +44,15 @@ using THexFindProgress = std::function<bool(int percent)>;
 // raises "Data position/length out of data bounds".
 [[nodiscard]] qint32 HexFind(std::span<const std::uint8_t> data, std::span<const std::uint8_t> pattern, qint64 start,
                              qint64 end, const THexTable &table, const THexFindProgress &progress = {});
+
+// One contiguous piece of the data: its first position and its bytes.
+struct THexDataPiece {
+  qint64 Start = 0;
+  std::span<const std::uint8_t> Bytes;
+};
+// The piece holding a position below the data size.
+using THexPieceSource = std::function<THexDataPiece(qint64 position)>;
+
+// The same search over size bytes held in pieces; a match may cross pieces.
+[[nodiscard]] qint32 HexFind(qint64 size, const THexPieceSource &pieces, std::span<const std::uint8_t> pattern,
+                             qint64 start, qint64 end, const THexTable &table, const THexFindProgress &progress = {});

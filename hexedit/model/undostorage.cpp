@@ -39,7 +39,41 @@ void THexUndoStorage::Clear() {
   suspended_ = suspended;
 }
 
+void THexUndoStorage::SetRedo(std::vector<std::uint8_t> record) {
+  ClearRedoData();
+  redo_ = std::move(record);
+}
+
+void THexUndoStorage::SetRedo(std::vector<std::uint8_t> record, qint64 dataAt, qint64 dataArea,
+                              THexMemoryStream::TKept data) {
+  ClearRedoData();
+  redo_ = std::move(record);
+  redoDataAt_ = dataAt;
+  redoDataArea_ = dataArea;
+  redoData_ = std::move(data);
+}
+
+void THexUndoStorage::ClearRedoData() {
+  redoData_.reset();
+  redoDataAt_ = redoDataArea_ = 0;
+  std::vector<std::uint8_t>().swap(redoWhole_);
+}
+
+std::span<const std::uint8_t> THexUndoStorage::RedoBytes() const {
+  if (!redoData_)
+    return redo_;
+  if (redoWhole_.empty()) {
+    redoWhole_.assign(redo_.size() + size_t(redoDataArea_), 0);
+    std::copy_n(redo_.begin(), redoDataAt_, redoWhole_.begin());
+    redoData_->Read(redoWhole_.data() + redoDataAt_);
+    std::copy(redo_.begin() + std::ptrdiff_t(redoDataAt_), redo_.end(),
+              redoWhole_.begin() + std::ptrdiff_t(redoDataAt_ + redoDataArea_));
+  }
+  return redoWhole_;
+}
+
 void THexUndoStorage::ClearRedo() {
+  ClearRedoData();
   std::vector<std::uint8_t>().swap(redo_);
   std::vector<std::uint8_t>().swap(popped_);
   hasPopped_ = false;

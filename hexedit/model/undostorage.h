@@ -6,11 +6,13 @@
 // Record layout: undorecord.h.
 #pragma once
 
+#include "hexedit/model/hexmemorystream.h"
 #include "hexedit/model/undorecord.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,7 +48,15 @@ public:
   // Drops every step and the redo data; the suspension counter stays.
   void Clear();
   void ClearRedo();
-  void SetRedo(std::vector<std::uint8_t> record) { redo_ = std::move(record); }
+  void SetRedo(std::vector<std::uint8_t> record);
+  // A redo record whose data area of dataArea bytes at dataAt is not in
+  // record but set aside in the data buffer: a large undone insert is not
+  // copied. Its first data.Size() bytes are the data, the rest zeros.
+  void SetRedo(std::vector<std::uint8_t> record, qint64 dataAt, qint64 dataArea, THexMemoryStream::TKept data);
+  // The data of a record set with its data aside; null otherwise.
+  [[nodiscard]] const THexMemoryStream::TKept *RedoData() const noexcept { return redoData_ ? &*redoData_ : nullptr; }
+  // Such a record without its data area.
+  [[nodiscard]] std::span<const std::uint8_t> RedoWithoutData() const noexcept { return redo_; }
 
   [[nodiscard]] qint32 StepCount() const noexcept { return stepCount_; }
   [[nodiscard]] const QString &StepDescription() const noexcept { return description_; }
@@ -66,9 +76,11 @@ public:
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const noexcept {
     return {stream_.data() + head_, stream_.size() - size_t(head_)};
   }
-  [[nodiscard]] std::span<const std::uint8_t> RedoBytes() const noexcept { return redo_; }
+  // The whole redo record; one with its data aside is put together first.
+  [[nodiscard]] std::span<const std::uint8_t> RedoBytes() const;
 
 private:
+  void ClearRedoData();
   void DropOldest();
   void ResizeStream(qint64 size);
   [[nodiscard]] std::uint8_t *StreamAt(qint64 offset) noexcept { return stream_.data() + head_ + offset; }
@@ -82,6 +94,9 @@ private:
   qint32 suspended_ = 0;
   QString description_;
   std::vector<std::uint8_t> redo_;
+  std::optional<THexMemoryStream::TKept> redoData_;
+  qint64 redoDataAt_ = 0, redoDataArea_ = 0;
+  mutable std::vector<std::uint8_t> redoWhole_;
   std::vector<std::uint8_t> popped_;
   bool hasPopped_ = false;
   QString poppedDescription_;

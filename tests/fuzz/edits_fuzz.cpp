@@ -32,7 +32,9 @@ TBytes Take(fuzz::TInput &in, int count) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz::TInput in(data, size);
-  THexEditorCore core;
+  // Half the inputs keep the data in chunks of a few bytes: edits, undos and
+  // redos then cross chunk boundaries all the time.
+  THexEditorCore core(size % 2 ? 8 : THexMemoryStream::DefaultGranularity);
   TBytes ref = Take(in, in.Below(64));
   {
     QByteArray initial(reinterpret_cast<const char *>(ref.data()), qsizetype(ref.size()));

@@ -4,6 +4,7 @@
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/search.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -324,6 +325,20 @@ TEST(Find, AgreesWithThePlainScan) {
     if (round % 7 == 0) {
       ASSERT_EQ(s.Find(data, start, end, [](int) { return false; }), expected) << "with progress, round " << round;
     }
+    // The same data held in pieces cut at random places, some shorter than
+    // the pattern: a match may cross several of them.
+    std::mt19937 cutRng{unsigned(round)};
+    std::vector<qint64> cuts{0};
+    while (cuts.back() < size)
+      cuts.push_back(std::min<qint64>(size, cuts.back() + 1 + qint64(cutRng() % (round % 2 ? 7 : 300))));
+    const THexPieceSource pieces = [&](qint64 p) {
+      const auto after = std::upper_bound(cuts.begin(), cuts.end(), p);
+      return THexDataPiece{*(after - 1), Bytes(data).subspan(size_t(*(after - 1)), size_t(*after - *(after - 1)))};
+    };
+    ASSERT_EQ(HexFind(size, pieces, Bytes(s.pattern), start, end, s.tables.For(ignoreCase),
+                      round % 5 == 0 ? THexFindProgress([](int) { return false; }) : THexFindProgress()),
+              expected)
+        << "in " << cuts.size() - 1 << " pieces, round " << round;
     found += expected >= 0;
   }
   // The combinations must reach both outcomes often.
