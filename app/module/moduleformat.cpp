@@ -112,9 +112,18 @@ void UpdateChecksum(QByteArray &image, bool fix) {
     const std::uint32_t sum = WordSum(image);
     qToLittleEndian<quint32>(fix ? 0u - sum : 0u, image.data() + 12);
   } else {
+    const char stored = image[3];
     image[3] = 0;
     const std::uint8_t sum = ByteSum(image);
     image[3] = static_cast<char>(fix ? static_cast<std::uint8_t>(0u - sum) : 0u);
+    // The older format's checksum byte is the signature's last byte: a
+    // module starting "ROY" whose sum needs an "L" there would be saved as
+    // one that reads as the newer format, with another layout and sum.
+    if (GenerationOf(image) == TGeneration::Royl) {
+      image[3] = stored;
+      throw EReadError(QStringLiteral("the checksum byte (offset 0x3) would have to be 4Ch, which makes the module "
+                                      "start with \"ROYL\" and read as the newer format"));
+    }
   }
 }
 

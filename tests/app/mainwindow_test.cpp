@@ -147,11 +147,11 @@ TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
 }
 
 TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
-  TModuleOptions olderSpec;
-  olderSpec.Royl = false;
-  olderSpec.DirectoryVersion = 1279;
-  olderSpec.SectionVersion = 0xA5;
-  const auto first = Build(olderSpec);
+  TModuleOptions olderOptions;
+  olderOptions.Royl = false;
+  olderOptions.DirectoryVersion = 1279;
+  olderOptions.SectionVersion = 0xA5;
+  const auto first = Build(olderOptions);
   const QString a = Write("first.mod", first.Image);
   const QString b = Write("second.mod", Build(TModuleOptions{}).Image);
   window.WMDropFiles({a, b});

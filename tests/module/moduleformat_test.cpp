@@ -207,14 +207,31 @@ TEST(Checksum, OlderByteSumBecomesZeroAndAGoodByteStays) {
   EXPECT_EQ(ByteSum(image), 0);
 }
 
+TEST(Checksum, AnOlderModuleIsNeverRepairedIntoTheNewerSignature) {
+  // "ROY" then a sum that only 4Ch at offset 3 makes zero: 52h + 4Fh + 59h
+  // + 4Ch = 146h, so one more byte of BAh brings the byte sum to 200h.
+  const QByteArray ambiguous = QByteArray("ROY\x06", 4) + QByteArray(1, char(0xBA));
+  QByteArray image = ambiguous;
+  ASSERT_NE(GenerationOf(image), TGeneration::Royl);
+  EXPECT_THROW(UpdateChecksum(image, true), EReadError);
+  EXPECT_EQ(image, ambiguous);
+  // Clearing the field never reaches the signature, nor does another sum.
+  UpdateChecksum(image, false);
+  EXPECT_EQ(image[3], '\0');
+  image = ambiguous + QByteArray(1, '\x01');
+  UpdateChecksum(image, true);
+  EXPECT_EQ(std::uint8_t(image[3]), 0x4Bu);
+  EXPECT_TRUE(ChecksumIsRight(image));
+}
+
 TEST(Checksum, FixFalseStoresZero) {
-  TModuleOptions roylSpec;
-  QByteArray royl = Build(roylSpec).Image;
+  TModuleOptions roylOptions;
+  QByteArray royl = Build(roylOptions).Image;
   UpdateChecksum(royl, false);
   EXPECT_EQ(qFromLittleEndian<quint32>(royl.constData() + 12), 0u);
-  TModuleOptions olderSpec;
-  olderSpec.Royl = false;
-  QByteArray older = Build(olderSpec).Image;
+  TModuleOptions olderOptions;
+  olderOptions.Royl = false;
+  QByteArray older = Build(olderOptions).Image;
   UpdateChecksum(older, false);
   EXPECT_EQ(older[3], '\0');
 }
