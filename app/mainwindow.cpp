@@ -396,7 +396,7 @@ void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
-  TProgressFeedback::TScope busy(progress_);
+  TProgressFeedback::TScope busy(progress_, QFileInfo(path).fileName());
   // A file that cannot be read leaves the previous module whole; one that
   // can becomes the module even when decoding fails, so that its bytes can
   // be repaired on the Hex page. The decoding error is shown by the caller.
@@ -567,7 +567,7 @@ void TfmMain::btSaveClick() {
     // What the hex page shows becomes the module image.
     QByteArray image;
     {
-      TProgressFeedback::TScope busy(progress_);
+      TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName());
       QBuffer stream(&image);
       stream.open(QIODevice::WriteOnly);
       heData->SaveToStream(stream);

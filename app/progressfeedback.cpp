@@ -25,7 +25,10 @@ TProgressFeedback::~TProgressFeedback() { delete dialog_.data(); }
 
 QProgressDialog *TProgressFeedback::Dialog() const { return dialog_.data(); }
 
-TProgressFeedback::TScope::TScope(TProgressFeedback &feedback) : feedback_(feedback) {
+TProgressFeedback::TScope::TScope(TProgressFeedback &feedback, QString subject)
+    : feedback_(feedback), outerSubject_(feedback.subject_) {
+  if (!subject.isEmpty())
+    feedback_.subject_ = std::move(subject);
   if (feedback_.depth_++ == 0)
     feedback_.Begin();
 }
@@ -33,6 +36,7 @@ TProgressFeedback::TScope::TScope(TProgressFeedback &feedback) : feedback_(feedb
 TProgressFeedback::TScope::~TScope() {
   if (--feedback_.depth_ == 0)
     feedback_.End();
+  feedback_.subject_ = outerSubject_;
 }
 
 qint64 TProgressFeedback::Now() const {
@@ -55,7 +59,9 @@ void TProgressFeedback::End() {
   delete dialog_.data();
 }
 
-void TProgressFeedback::Progress(THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel) {
+void TProgressFeedback::Progress(THexProgressKind kind, const QString &controlName, std::uint8_t percent,
+                                 bool &cancel) {
+  const QString &name = subject_.isEmpty() ? controlName : subject_;
   if (started_ < 0)
     started_ = Now();
   if (!dialog_) {

@@ -26,16 +26,18 @@ public:
   static constexpr qint64 DelayMs = 500;
 
   // One piece of long work: the wait cursor and the half-second count
-  // start here, and the dialog goes when it ends.
+  // start here, and the dialog goes when it ends. A subject names what the
+  // user knows the work by, where the control only sees an unnamed stream.
   class TScope {
   public:
-    explicit TScope(TProgressFeedback &feedback);
+    explicit TScope(TProgressFeedback &feedback, QString subject = {});
     ~TScope();
     TScope(const TScope &) = delete;
     TScope &operator=(const TScope &) = delete;
 
   private:
     TProgressFeedback &feedback_;
+    QString outerSubject_;
   };
 
   // The control's OnProgress. Outside a scope it counts from its first call.
@@ -50,6 +52,7 @@ private:
 
   QWidget *parent_;
   QPointer<QProgressDialog> dialog_;
+  QString subject_;
   qint64 started_ = -1;
   int depth_ = 0;
 };

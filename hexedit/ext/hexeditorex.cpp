@@ -6,6 +6,7 @@
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
 #include "hexedit/model/waitcursor.h"
+#include "hexedit/view/keymodifiers.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,8 +28,6 @@ QClipboard *Clipboard() {
   return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
-constexpr Qt::KeyboardModifiers KeyModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 constexpr Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
 constexpr int MinBytesPerRow = 1;
@@ -36,7 +35,7 @@ constexpr int MaxBytesPerRow = 256;
 constexpr qreal MinFontPoints = 2;
 
 bool IsShortcutKey(int key, Qt::KeyboardModifiers shift) {
-  shift &= KeyModifiers;
+  shift = keymodifiers::Held(shift);
   if (shift == Qt::ControlModifier)
     return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V || key == Qt::Key_Z;
   return shift == CtrlShift && key == Qt::Key_Z;
@@ -440,7 +439,7 @@ bool THexEditorEx::ClaimedByAction(QKeyCombination key) const {
 
 void THexEditorEx::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   TCustomHexEditor::KeyDown(key, shift);
-  shift &= KeyModifiers;
+  shift = keymodifiers::Held(shift);
   if (shift == Qt::ControlModifier) {
     switch (key) {
     case Qt::Key_A:
@@ -494,7 +493,7 @@ bool THexEditorEx::ZoomFont(int step) {
 
 bool THexEditorEx::DoMouseWheelDown(Qt::KeyboardModifiers modifiers) {
   if (zoomOnWheel_) {
-    const Qt::KeyboardModifiers shift = modifiers & KeyModifiers;
+    const Qt::KeyboardModifiers shift = keymodifiers::Held(modifiers);
     if ((shift == Qt::ControlModifier && ZoomRow(-1)) || (shift == CtrlShift && ZoomFont(-1)))
       return true;
   }
@@ -503,7 +502,7 @@ bool THexEditorEx::DoMouseWheelDown(Qt::KeyboardModifiers modifiers) {
 
 bool THexEditorEx::DoMouseWheelUp(Qt::KeyboardModifiers modifiers) {
   if (zoomOnWheel_) {
-    const Qt::KeyboardModifiers shift = modifiers & KeyModifiers;
+    const Qt::KeyboardModifiers shift = keymodifiers::Held(modifiers);
     if ((shift == Qt::ControlModifier && ZoomRow(1)) || (shift == CtrlShift && ZoomFont(1)))
       return true;
   }

@@ -137,8 +137,10 @@ public:
                                          std::uint32_t &effect, QPoint point);
   bool ChooseDataFormat(const std::vector<hexclip::TClipFormat> &accepted, hexclip::IHexDataObject &object,
                         bool &hexText, hexclip::TClipFormat &format);
-  bool ExecuteFormatSelDialog(const std::vector<hexclip::TClipFormat> &candidates, hexclip::TClipFormat &format,
-                              bool &hexText);
+  // Asks the user which of several formats to read; replaceable where no
+  // one can answer.
+  virtual bool ExecuteFormatSelDialog(const std::vector<hexclip::TClipFormat> &candidates, hexclip::TClipFormat &format,
+                                      bool &hexText);
   // Replaces the selection by the bytes, or inserts them at the caret
   // (overwrites there with NoSizeChange), on whole units.
   void PasteBytesAtCaret(const QByteArray &bytes, qint32 count, const QString &description);

@@ -189,7 +189,6 @@ public:
   [[nodiscard]] int ColCount() const noexcept { return colCount_; }
   [[nodiscard]] int RowCount() const noexcept { return rowCount_; }
   [[nodiscard]] int LastHexColumn() const noexcept { return hexlayout::LastHexColumn(bytesPerRow_); }
-  [[nodiscard]] int HexColumnCount() const noexcept { return 2 * bytesPerRow_; }
   [[nodiscard]] int GapColumn() const noexcept { return hexlayout::GapColumn(bytesPerRow_); }
   [[nodiscard]] int FirstCharColumn() const noexcept { return hexlayout::FirstCharColumn(bytesPerRow_); }
   [[nodiscard]] bool IsCharColumn(int col) const noexcept { return col > GapColumn(); }

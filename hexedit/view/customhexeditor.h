@@ -61,7 +61,6 @@ public:
   void SetOnGetOffsetText(THexGetOffsetTextEvent handler);
   // True while the hook is asked for the widest text, to size the gutter.
   [[nodiscard]] bool OffsetIsMaximal() const noexcept { return offsetFormat_.OffsetIsMaximal(); }
-  [[nodiscard]] const THexOffsetFormat &ParsedOffsetFormat() const noexcept { return offsetFormat_; }
 
   // --- drawing properties ---
   [[nodiscard]] THexColors *Colors() const noexcept { return colors_; }
@@ -162,7 +161,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   virtual void MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick);
   void TopLeftChanged() override;
-  void RowsScrolled(int dy) override;
+  void CellsScrolled(int dx, int dy) override;
   void AutoScrollTimer() override;
   bool DoMouseWheelDown(Qt::KeyboardModifiers modifiers) override;
   bool DoMouseWheelUp(Qt::KeyboardModifiers modifiers) override;

@@ -4,6 +4,7 @@
 #include "hexedit/view/customhexeditor.h"
 
 #include "hexedit/model/codepages.h"
+#include "hexedit/view/keymodifiers.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -14,10 +15,7 @@
 
 namespace {
 
-constexpr Qt::KeyboardModifiers KeyModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool Exactly(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) { return (shift & KeyModifiers) == wanted; }
+using keymodifiers::Exactly;
 
 // The key as the table knows it. Shift+Tab arrives as Backtab. With Shift
 // held a digit key names its shifted symbol; the bookmark keys want the
@@ -149,7 +147,7 @@ void TCustomHexEditor::keyPressEvent(QKeyEvent *event) {
     event->ignore();
     return;
   }
-  Qt::KeyboardModifiers shift = event->modifiers() & KeyModifiers;
+  Qt::KeyboardModifiers shift = keymodifiers::Held(event->modifiers());
   // A modifier key's own press does not always carry its modifier yet.
   if (key == Qt::Key_Shift)
     shift |= Qt::ShiftModifier;
@@ -179,7 +177,7 @@ void TCustomHexEditor::inputMethodEvent(QInputMethodEvent *event) {
 void TCustomHexEditor::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   if (OnKeyDown)
     OnKeyDown(key, shift);
-  if ((shift & KeyModifiers) == Qt::NoModifier && key != Qt::Key_Shift && !InsertMode())
+  if (Exactly(shift, Qt::NoModifier) && key != Qt::Key_Shift && !InsertMode())
     DropSelection(true);
   if (KeyNavigation(key, shift) || KeyEditing(key, shift))
     return;

@@ -4,15 +4,13 @@
 // dragging, the wheel and select-all.
 #include "hexedit/view/customhexeditor.h"
 
+#include "hexedit/view/keymodifiers.h"
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <algorithm>
 
 namespace {
-
-constexpr Qt::KeyboardModifiers KeyModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 qint32 FloorToUnit(qint32 value, qint32 unit) { return qint32(hexlayout::FloorToUnit(value, unit)); }
 
@@ -208,7 +206,7 @@ void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
     pressOnSelection_ = false;
 
   bool arrow = false;
-  if (event->buttons() == Qt::NoButton && (event->modifiers() & KeyModifiers) == Qt::NoModifier) {
+  if (event->buttons() == Qt::NoButton && keymodifiers::Held(event->modifiers()) == Qt::NoModifier) {
     const THexCell under = MouseCoord(raw);
     arrow = IsOverSelection(raw) || (under.Col >= 0 && under.Col < hexlayout::FirstDataColumn) ||
             (under.Row >= 0 && under.Row < hexlayout::FirstDataRow);
@@ -261,7 +259,7 @@ void TCustomHexEditor::AutoScrollTimer() {
 }
 
 bool TCustomHexEditor::DoMouseWheelDown(Qt::KeyboardModifiers modifiers) {
-  if (modifiers & KeyModifiers)
+  if (keymodifiers::Held(modifiers))
     return THexGrid::DoMouseWheelDown(modifiers);
   const int visible = VisibleRowCount();
   SetTopRow(std::min(std::max(2, RowCount() - visible), TopRow() + visible - 1));
@@ -270,21 +268,23 @@ bool TCustomHexEditor::DoMouseWheelDown(Qt::KeyboardModifiers modifiers) {
 }
 
 bool TCustomHexEditor::DoMouseWheelUp(Qt::KeyboardModifiers modifiers) {
-  if (modifiers & KeyModifiers)
+  if (keymodifiers::Held(modifiers))
     return THexGrid::DoMouseWheelUp(modifiers);
   SetTopRow(std::max(2, TopRow() - VisibleRowCount() + 1));
   UpdateCaretPosition();
   return true;
 }
 
-void TCustomHexEditor::RowsScrolled(int dy) {
-  // The caret drawn on the moved rows moved with them; where it now lies
+void TCustomHexEditor::CellsScrolled(int dx, int dy) {
+  // The caret drawn on the moved cells moved with them; where it now lies
   // outside them it was cut off, and its place is repainted.
   if (caretRect_.isEmpty())
     return;
-  caretRect_.translate(0, dy);
+  caretRect_.translate(dx, dy);
   const int top = RowHeight(0) + RowHeight(1);
-  if (caretRect_.top() < top || caretRect_.bottom() >= viewport()->height()) {
+  const int left = ColWidth(0) + ColWidth(1);
+  if (caretRect_.top() < top || caretRect_.bottom() >= viewport()->height() || caretRect_.left() < left ||
+      caretRect_.right() >= viewport()->width()) {
     InvalidateRect(caretRect_);
     caretRect_ = QRect();
   }

@@ -222,25 +222,34 @@ void THexGrid::SetTopLeft(int col, int row) {
   leftCol_ = col;
   topRow_ = row;
   UpdateScrollBars();
-  if (col == oldLeft)
-    ScrollRows(oldTop);
-  else
-    viewport()->update();
+  ScrollCells(oldLeft, oldTop);
   TopLeftChanged();
 }
 
-void THexGrid::ScrollRows(int oldTop) {
-  const int room = RowRoom();
-  const qint64 dy = topRow_ > oldTop ? -rows_.Span(oldTop, topRow_) : rows_.Span(topRow_, oldTop);
-  if (room <= 0 || dy == 0 || std::abs(dy) >= room || !isVisible()) {
+void THexGrid::ScrollCells(int oldLeft, int oldTop) {
+  const auto shift = [](const THexGridAxis &axis, int from, int to) -> qint64 {
+    return to > from ? -axis.Span(from, to) : axis.Span(to, from);
+  };
+  const qint64 dx = shift(cols_, oldLeft, leftCol_);
+  const qint64 dy = shift(rows_, oldTop, topRow_);
+  // One axis at a time: a move on both is repainted whole.
+  const bool oneAxis = (dx == 0) != (dy == 0);
+  const int room = dx != 0 ? ColumnRoom() : RowRoom();
+  const qint64 moved = std::abs(dx != 0 ? dx : dy);
+  if (!oneAxis || room <= 0 || moved >= room || !isVisible()) {
     viewport()->update();
     return;
   }
-  viewport()->scroll(0, int(dy), QRect(0, rows_.FixedExtent(), viewport()->width(), room));
-  RowsScrolled(int(dy));
+  // Columns are laid out logically; a mirrored grid moves them the other way.
+  if (dx != 0)
+    viewport()->scroll(int(Mirrored() ? -dx : dx), 0,
+                       VisualRect(QRect(cols_.FixedExtent(), 0, room, viewport()->height())));
+  else
+    viewport()->scroll(0, int(dy), QRect(0, rows_.FixedExtent(), viewport()->width(), room));
+  CellsScrolled(int(dx), int(dy));
 }
 
-void THexGrid::RowsScrolled(int /*dy*/) {}
+void THexGrid::CellsScrolled(int /*dx*/, int /*dy*/) {}
 
 void THexGrid::UpdateScrollBars() {
   if (updatingBars_)
@@ -408,8 +417,6 @@ void THexGrid::InvalidateRow(int row) {
   if (r.height() > 0)
     viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
 }
-
-void THexGrid::InvalidateGrid() { viewport()->update(); }
 
 void THexGrid::GridMouseDown(Qt::MouseButton button, QPoint point) {
   if (focusPolicy() & Qt::ClickFocus)

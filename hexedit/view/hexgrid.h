@@ -153,7 +153,6 @@ public:
   void InvalidateRect(const QRect &rect);
   void InvalidateCell(int col, int row);
   void InvalidateRow(int row);
-  void InvalidateGrid();
 
 protected:
   // May refuse a move (false), also after moving elsewhere itself.
@@ -164,9 +163,9 @@ protected:
   virtual void CurrentCellMoved();
   // The first visible scrolling row or column changed.
   virtual void TopLeftChanged();
-  // The scrolling rows' pixels were moved by dy, before TopLeftChanged:
-  // whatever the descendant drew over them moved along.
-  virtual void RowsScrolled(int dy);
+  // The scrolling cells' pixels were moved by (dx, dy), before
+  // TopLeftChanged: whatever the descendant drew over them moved along.
+  virtual void CellsScrolled(int dx, int dy);
   // Timer tick of the mouse selection; the default steps toward the cursor.
   virtual void AutoScrollTimer();
   // Wheel without a handler of its own: the default moves the current row.
@@ -199,9 +198,10 @@ private:
   // After a change of counts, sizes or the viewport.
   void SizeChanged();
   void UpdateScrollBars();
-  // Shows the new top row by moving the pixels of the scrolling rows and
-  // repainting only what that uncovers, as far as the move allows.
-  void ScrollRows(int oldTop);
+  // Shows the new top row or left column by moving the pixels of the
+  // scrolling rows or columns and repainting only what that uncovers, as far
+  // as the move allows.
+  void ScrollCells(int oldLeft, int oldTop);
 
   THexGridAxis cols_, rows_;
   THexCell current_{0, 0};

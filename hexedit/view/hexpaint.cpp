@@ -63,19 +63,6 @@ QRect CharBox(const QRect &cell, int cw) noexcept {
   return {cell.left(), cell.top(), std::min(cw, cell.width()), cell.height()};
 }
 
-void DrawCharCell(QPainter &painter, const QRect &cell, int cw, QChar ch, const TCellColors &colors) {
-  painter.fillRect(cell, colors.Brush);
-  const QRect box = CharBox(cell, cw);
-  painter.fillRect(box, colors.TextBackground);
-  if (ch.isNull())
-    return;
-  painter.save();
-  painter.setClipRect(box);
-  painter.setPen(colors.Text);
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString(ch));
-  painter.restore();
-}
-
 void DrawGutterText(QPainter &painter, const QRect &cell, const QString &text, const TCellColors &colors,
                     bool mirrored) {
   painter.fillRect(cell, colors.TextBackground);
@@ -167,16 +154,6 @@ QRect CaretShape(THexCaretKind kind, int cw, int ch, bool readOnlyView, bool ins
   if (readOnlyView)
     return bottom;
   return insertMode ? left : full;
-}
-
-QImage CaretBitmap(THexCaretKind kind, int cw, int ch, bool readOnlyView, bool insertMode) {
-  QImage bitmap(std::max(0, cw), std::max(0, ch - 2), QImage::Format_RGB32);
-  if (bitmap.isNull())
-    return bitmap;
-  bitmap.fill(Qt::black);
-  QPainter painter(&bitmap);
-  painter.fillRect(CaretShape(kind, cw, ch, readOnlyView, insertMode), Qt::white);
-  return bitmap;
 }
 
 void DrawCaret(QPainter &painter, QPoint topLeft, const QRect &shape) {

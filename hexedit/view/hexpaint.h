@@ -7,7 +7,6 @@
 #include "hexedit/model/hextypes.h"
 
 #include <QColor>
-#include <QImage>
 #include <QRect>
 
 class QFont;
@@ -56,9 +55,6 @@ struct TCellColors {
 
 // The part of a cell a character is drawn in: CW pixels from its left edge.
 [[nodiscard]] QRect CharBox(const QRect &cell, int cw) noexcept;
-// One character cell: the cell filled with the brush, the character box
-// opaque in the text background, the character at the top-left, clipped.
-void DrawCharCell(QPainter &painter, const QRect &cell, int cw, QChar ch, const TCellColors &colors);
 // A gutter cell: filled opaque, the text right-aligned 4 pixels left of
 // the right edge, clipped to the cell; mirrored, left-aligned 4 pixels in
 // from the left edge.
@@ -91,7 +87,6 @@ void DrawGutterEdges(QPainter &painter, const TEdgeInput &edge);
 
 // The white part of the caret bitmap (CW x CH - 2); white inverts the screen.
 [[nodiscard]] QRect CaretShape(THexCaretKind kind, int cw, int ch, bool readOnlyView, bool insertMode) noexcept;
-[[nodiscard]] QImage CaretBitmap(THexCaretKind kind, int cw, int ch, bool readOnlyView, bool insertMode);
 // Inverts the caret's white part with its bitmap's top-left at topLeft.
 void DrawCaret(QPainter &painter, QPoint topLeft, const QRect &shape);
 

@@ -73,3 +73,24 @@ TEST_F(ProgressFeedback, SearchesHaveNoCancelAndShortWorkNoDialog) {
   EXPECT_EQ(feedback.Dialog(), nullptr);
   EXPECT_FALSE(WaitCursor());
 }
+
+TEST_F(ProgressFeedback, TheScopesSubjectNamesWorkOnAnUnnamedStream) {
+  {
+    TProgressFeedback::TScope busy(feedback, QStringLiteral("21.mod"));
+    now += 600;
+    EXPECT_FALSE(Report(THexProgressKind::pkLoad, 10));
+    ASSERT_NE(feedback.Dialog(), nullptr);
+    EXPECT_EQ(feedback.Dialog()->labelText(), QStringLiteral("Loading 21.mod"));
+    {
+      TProgressFeedback::TScope inner(feedback);
+      EXPECT_FALSE(Report(THexProgressKind::pkSave, 20));
+      EXPECT_EQ(feedback.Dialog()->labelText(), QStringLiteral("Saving 21.mod"));
+    }
+  }
+  // The next piece of work without a subject shows the control's own name.
+  TProgressFeedback::TScope busy(feedback);
+  now += 600;
+  EXPECT_FALSE(Report(THexProgressKind::pkLoad, 10));
+  ASSERT_NE(feedback.Dialog(), nullptr);
+  EXPECT_EQ(feedback.Dialog()->labelText(), QStringLiteral("Loading big.bin"));
+}

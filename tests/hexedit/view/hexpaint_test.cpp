@@ -1,5 +1,5 @@
 // Painting pieces: cell colours, inversion and grey, caret shapes, the
-// gutter edges and the clipped character cell, rendered into images.
+// gutter edges and the character box, rendered into images.
 #include "hexedit/view/hexcolors.h"
 #include "hexedit/view/hexpaint.h"
 
@@ -111,11 +111,16 @@ TEST(HexPaint, CaretShapes) {
   };
   for (const auto &c : cases) {
     EXPECT_EQ(hexpaint::CaretShape(c.kind, cw, ch, c.readOnly, c.insert), c.shape) << int(c.kind);
-    const QImage bitmap = hexpaint::CaretBitmap(c.kind, cw, ch, c.readOnly, c.insert);
-    ASSERT_EQ(bitmap.size(), QSize(8, 16));
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x)
-        ASSERT_EQ(At(bitmap, x, y), c.shape.contains(x, y) ? QColor(Qt::white) : QColor(Qt::black)) << x << "," << y;
+    // On black, the inverted caret is its white part and nothing else.
+    QImage image(cw, ch, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      hexpaint::DrawCaret(painter, {0, 0}, hexpaint::CaretShape(c.kind, cw, ch, c.readOnly, c.insert));
+    }
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x)
+        ASSERT_EQ(At(image, x, y), c.shape.contains(x, y) ? QColor(Qt::white) : QColor(Qt::black)) << x << "," << y;
   }
 }
 
@@ -131,33 +136,8 @@ TEST(HexPaint, CaretInvertsWhatIsUnderIt) {
   EXPECT_EQ(At(image, 10, 21), QColor(10, 20, 30));
 }
 
-TEST(HexPaint, CharacterCellIsClippedToItsBox) {
-  QImage image = Canvas(40, 30);
-  const TCellColors colors{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
-  {
-    QPainter painter(&image);
-    // A glyph wider than the 4-pixel box, but as high as the row.
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
-    painter.setFont(font);
-    hexpaint::DrawCharCell(painter, QRect(5, 5, 20, 16), 4, QChar(u'W'), colors);
-  }
-  EXPECT_EQ(At(image, 4, 4), QColor(10, 20, 30));
-  EXPECT_EQ(At(image, 20, 10), QColor(255, 0, 0)); // brush beyond the box
-  EXPECT_EQ(At(image, 24, 20), QColor(255, 0, 0));
-  EXPECT_EQ(At(image, 5, 21), QColor(10, 20, 30));
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) {
-      if (!QRect(5, 5, 4, 16).contains(x, y)) {
-        ASSERT_NE(At(image, x, y), QColor(0, 0, 255)) << "glyph outside the box at " << x << "," << y;
-      }
-    }
-  int glyphPixels = 0;
-  for (int y = 5; y < 21; ++y)
-    for (int x = 5; x < 9; ++x)
-      glyphPixels += At(image, x, y) != QColor(0, 255, 0) ? 1 : 0;
-  EXPECT_GT(glyphPixels, 0) << "the glyph was drawn in its box";
+TEST(HexPaint, CharacterBoxIsCutToTheCell) {
+  EXPECT_EQ(hexpaint::CharBox(QRect(5, 5, 20, 16), 8), QRect(5, 5, 8, 16));
   EXPECT_EQ(hexpaint::CharBox(QRect(5, 5, 6, 16), 8), QRect(5, 5, 6, 16));
 }
 
