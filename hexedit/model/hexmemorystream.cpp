@@ -90,6 +90,18 @@ private:
   qint64 total_ = 0;
 };
 
+// Calls f(bytes, done, n) for each piece of [position, position + count)
+// in the chunks from index i on, done bytes into the range.
+template <class Chunks, class F> void ForEachPiece(Chunks &chunks, size_t i, qint32 position, qint32 count, F f) {
+  for (qint32 done = 0; done < count; ++i) {
+    auto &c = chunks[i];
+    const qint32 offset = position + done - c.Start;
+    const qint32 n = std::min(count - done, c.Size - offset);
+    f(c.Data + offset, done, n);
+    done += n;
+  }
+}
+
 TSpareBlocks &Spares() {
   static TSpareBlocks spares;
   return spares;
@@ -459,16 +471,11 @@ std::uint8_t THexMemoryStream::ByteAt(qint32 position) const {
 
 void THexMemoryStream::Read(void *dest, qint32 position, qint32 count) const {
   CheckRange(position, count);
+  if (count == 0)
+    return;
   auto *out = static_cast<std::uint8_t *>(dest);
-  for (size_t i = count > 0 ? Locate(position) : 0; count > 0; ++i) {
-    const TChunk &c = chunks_[i];
-    const qint32 offset = position - c.Start;
-    const qint32 n = std::min(count, c.Size - offset);
-    std::memmove(out, c.Data + offset, size_t(n));
-    out += n;
-    position += n;
-    count -= n;
-  }
+  ForEachPiece(chunks_, Locate(position), position, count,
+               [out](const std::uint8_t *at, qint32 done, qint32 n) { std::memmove(out + done, at, size_t(n)); });
 }
 
 void THexMemoryStream::Write(const void *source, qint32 position, qint32 count) {
@@ -479,15 +486,8 @@ void THexMemoryStream::Write(const void *source, qint32 position, qint32 count) 
   TKeep keep;
   Own(position, count, &keep);
   const auto *in = static_cast<const std::uint8_t *>(source);
-  for (size_t i = Locate(position); count > 0; ++i) {
-    TChunk &c = chunks_[i];
-    const qint32 offset = position - c.Start;
-    const qint32 n = std::min(count, c.Size - offset);
-    std::memmove(c.Data + offset, in, size_t(n));
-    in += n;
-    position += n;
-    count -= n;
-  }
+  ForEachPiece(chunks_, Locate(position), position, count,
+               [in](std::uint8_t *at, qint32 done, qint32 n) { std::memmove(at, in + done, size_t(n)); });
 }
 
 void THexMemoryStream::Fill(qint32 position, qint32 count, std::uint8_t value) {
@@ -495,14 +495,8 @@ void THexMemoryStream::Fill(qint32 position, qint32 count, std::uint8_t value) {
   if (count == 0)
     return;
   Own(position, count);
-  for (size_t i = Locate(position); count > 0; ++i) {
-    TChunk &c = chunks_[i];
-    const qint32 offset = position - c.Start;
-    const qint32 n = std::min(count, c.Size - offset);
-    std::memset(c.Data + offset, value, size_t(n));
-    position += n;
-    count -= n;
-  }
+  ForEachPiece(chunks_, Locate(position), position, count,
+               [value](std::uint8_t *at, qint32, qint32 n) { std::memset(at, value, size_t(n)); });
 }
 
 void THexMemoryStream::MoveRaw(qint32 from, qint32 to, qint32 count) {
