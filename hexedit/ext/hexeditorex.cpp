@@ -68,9 +68,12 @@ void THexEditorEx::SetPrintFont(const QFont &value) {
 // ---------------------------------------------------------------- writing
 
 std::shared_ptr<THexDataObject> THexEditorEx::CreateDataObject() const {
-  const qint32 length = SelLength();
-  return std::make_shared<THexDataObject>(QByteArrayView(DataPointer(SelStart(), length), length), DocumentName(),
-                                          clipboardAsHexText_, SwapNibbles());
+  // Read rather than pointed at: a pointer to a selection over several
+  // chunks of the buffer would first join them.
+  QByteArray bytes(SelLength(), Qt::Uninitialized);
+  if (!bytes.isEmpty())
+    ReadData(bytes.data(), SelStart(), qint32(bytes.size()));
+  return std::make_shared<THexDataObject>(QByteArrayView(bytes), DocumentName(), clipboardAsHexText_, SwapNibbles());
 }
 
 bool THexEditorEx::CopyToClipboard() {
