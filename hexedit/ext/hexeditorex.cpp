@@ -73,7 +73,7 @@ std::shared_ptr<THexDataObject> THexEditorEx::CreateDataObject() const {
   QByteArray bytes(SelLength(), Qt::Uninitialized);
   if (!bytes.isEmpty())
     ReadData(bytes.data(), SelStart(), qint32(bytes.size()));
-  return std::make_shared<THexDataObject>(QByteArrayView(bytes), DocumentName(), clipboardAsHexText_, SwapNibbles());
+  return std::make_shared<THexDataObject>(std::move(bytes), DocumentName(), clipboardAsHexText_, SwapNibbles());
 }
 
 bool THexEditorEx::CopyToClipboard() {

@@ -126,8 +126,8 @@ std::uint64_t CurrentFileTime() {
   return UnixEpoch + std::uint64_t(QDateTime::currentMSecsSinceEpoch()) * 10000;
 }
 
-THexDataObject::THexDataObject(QByteArrayView bytes, const QString &documentName, bool asHexText, bool swapNibbles)
-    : bytes_(bytes.toByteArray()), descriptorName_(DescriptorNameOf(documentName)), asHexText_(asHexText),
+THexDataObject::THexDataObject(QByteArray bytes, const QString &documentName, bool asHexText, bool swapNibbles)
+    : bytes_(std::move(bytes)), descriptorName_(DescriptorNameOf(documentName)), asHexText_(asHexText),
       swapNibbles_(swapNibbles) {}
 
 QByteArray THexDataObject::Render(TClipFormat format) const {

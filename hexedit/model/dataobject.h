@@ -81,7 +81,7 @@ public:
   static constexpr qsizetype DescriptorSize = 336;
 
   // Copies the bytes; documentName gives the name of the virtual file.
-  THexDataObject(QByteArrayView bytes, const QString &documentName, bool asHexText, bool swapNibbles);
+  THexDataObject(QByteArray bytes, const QString &documentName, bool asHexText, bool swapNibbles);
 
   [[nodiscard]] const QByteArray &Bytes() const noexcept { return bytes_; }
   [[nodiscard]] qint32 Size() const noexcept { return qint32(bytes_.size()); }

@@ -19,6 +19,21 @@
 
 namespace x11test {
 
+namespace {
+
+// Runs the event loop until the process ends or ten seconds pass, so the
+// clipboard stays served while the other program talks to it.
+void WaitForExit(QProcess &process) {
+  if (process.state() == QProcess::NotRunning)
+    return;
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+} // namespace
+
 TRun Run(const QString &program, const QStringList &arguments, const QByteArray &input) {
   QProcess process;
   process.start(program, arguments);
@@ -27,11 +42,7 @@ TRun Run(const QString &program, const QStringList &arguments, const QByteArray 
   if (!input.isNull())
     process.write(input);
   process.closeWriteChannel();
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  if (process.state() != QProcess::NotRunning)
-    loop.exec();
+  WaitForExit(process);
   if (process.state() != QProcess::NotRunning) {
     process.kill();
     process.waitForFinished();
@@ -57,11 +68,7 @@ void XclipPut(const QString &target, const QByteArray &data) {
     return;
   process.write(data);
   process.closeWriteChannel();
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  if (process.state() != QProcess::NotRunning)
-    loop.exec();
+  WaitForExit(process);
 }
 
 bool WaitForClipboardFormat(const QString &mimeType) {
