@@ -98,8 +98,8 @@ public:
 
   // The shortcut keys, after the inherited key handling.
   void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
-  // Renames the file at DocumentName to the backup name before it is
-  // written over.
+  // Copies the file at DocumentName (through a link, its target) to
+  // DocumentName plus BackupExtension before it is written over.
   void CheckSaveAllowed() override;
   void WriteData(const void *source, qint32 position, qint32 count) override;
 
