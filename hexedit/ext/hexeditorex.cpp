@@ -252,7 +252,10 @@ void THexEditorEx::TrackDropMarker(QPoint point) {
   // Past the last column or row the marker stays on the last one.
   THexCell cell{under.Col < 0 ? ColCount() - 1 : std::max(under.Col, hexlayout::FirstDataColumn),
                 under.Row < 0 ? RowCount() - 1 : std::clamp(under.Row, hexlayout::FirstDataRow, RowCount() - 1)};
-  qint32 p = std::clamp(CellToPosition(cell.Col, cell.Row), 0, DataSize());
+  qint32 p = CellToPosition(cell.Col, cell.Row);
+  if (DropsAfterCell(point, under, cell))
+    p += UnicodeChars() && IsCharColumn(cell.Col) ? 2 : 1;
+  p = std::clamp(p, 0, DataSize());
   if (IsSelected(p))
     p = SelStart();
   p -= p % BytesPerUnit();
@@ -269,6 +272,18 @@ void THexEditorEx::TrackDropMarker(QPoint point) {
       SetLeftCol(LeftCol() + 1);
   }
   ShowDropMarker(PositionToCell(p, PositionInCharField()));
+}
+
+bool THexEditorEx::DropsAfterCell(QPoint point, THexCell under, THexCell cell) const {
+  // Past the end of the row, or on the blank part of a cell beside its
+  // byte's character (the space after a column group, the row's last
+  // byte): the drop goes after that byte.
+  if (under.Col < 0)
+    return true;
+  if (cell.Col == GapColumn() || (!IsCharColumn(cell.Col) && !hexlayout::IsSecondDigit(cell.Col)))
+    return false;
+  const QRect column = CellRect(cell.Col, 0);
+  return column.width() > 0 && point.x() >= column.x() + CW();
 }
 
 qint32 THexEditorEx::DropPosition() const {

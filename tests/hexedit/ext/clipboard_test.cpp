@@ -436,6 +436,17 @@ TEST_F(Clipboard, AFileListPastesTheFirstFile) {
   ed->SetSupportsOtherClipFormats(false);
   EXPECT_FALSE(ed->CanPaste());
 
+  // A copied folder has no bytes: neither its contents nor its path's text
+  // is pasted.
+  ed->SetSupportsOtherClipFormats(true);
+  auto *folder = new QMimeData;
+  folder->setUrls({QUrl::fromLocalFile(dir.path())});
+  folder->setText(QStringLiteral("4142"));
+  Clip().setMimeData(folder);
+  EXPECT_FALSE(ed->CanPaste());
+  EXPECT_FALSE(ed->PasteFromClipboard());
+  EXPECT_EQ(Bytes(), Hex("0001fffe"));
+
   // A file that cannot be read raises, and the data stays.
   auto *gone = new QMimeData;
   gone->setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.bin")))});
