@@ -388,7 +388,7 @@ void THexEditorEx::MouseDown(Qt::MouseButton button, QPoint point, bool doubleCl
 
 void THexEditorEx::mouseMoveEvent(QMouseEvent *event) {
   TCustomHexEditor::mouseMoveEvent(event);
-  const QPoint point = VisualPoint(event->position().toPoint());
+  const QPoint point = GridPoint(event->position().toPoint());
   if (!oleDragDrop_ || !(event->buttons() & Qt::LeftButton) || dragActive_ || !dragPending_ ||
       !IsOverSelection(point) || IsSelecting())
     return;
@@ -565,7 +565,7 @@ bool THexEditorEx::PopupOffsetMenu(QPoint point) {
 
 void THexEditorEx::mouseDoubleClickEvent(QMouseEvent *event) {
   TCustomHexEditor::mouseDoubleClickEvent(event);
-  QPoint point = VisualPoint(event->position().toPoint());
+  QPoint point = GridPoint(event->position().toPoint());
   const THexCell cell = AdjustMousePoint(point);
   if (cell.Col < 0 || cell.Row < 0)
     return;
