@@ -59,10 +59,12 @@ int AnsiToOem(std::uint8_t c) noexcept { return Derived().ansiToOem[c]; }
 std::uint8_t AnsiLower(std::uint8_t c) noexcept { return Derived().lower[c]; }
 
 QByteArray StringToAnsi(QStringView text) {
+  const auto &ansi = AnsiOfUnicode();
   QByteArray out(text.size(), Qt::Uninitialized);
+  char *to = out.data();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const int b = UnicodeToAnsi(text[i].unicode());
-    out[i] = char(b < 0 ? DefaultChar : b);
+    const int b = ansi[text[i].unicode()];
+    to[i] = char(b < 0 ? DefaultChar : b);
   }
   return out;
 }
