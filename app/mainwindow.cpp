@@ -401,6 +401,7 @@ void TfmMain::OpenModule(const QString &path) {
   // can becomes the module even when decoding fails, so that its bytes can
   // be repaired on the Hex page. The decoding error is shown by the caller.
   document_.Read(path);
+  SmartList->ScrollToLeftEdge();
   ClearComparison();
   ModuleChecksum.reset();
   laChecksum->clear();
@@ -548,13 +549,14 @@ void TfmMain::WMDropFiles(const QStringList &paths) {
 }
 
 void TfmMain::dragEnterEvent(QDragEnterEvent *event) {
-  if (!FirstLocalFile(event->mimeData()).isEmpty())
+  // A folder or a path that is gone would open nothing: no drop effect.
+  if (QFileInfo(FirstLocalFile(event->mimeData())).isFile())
     event->acceptProposedAction();
 }
 
 void TfmMain::dropEvent(QDropEvent *event) {
   const QString path = FirstLocalFile(event->mimeData());
-  if (path.isEmpty())
+  if (!QFileInfo(path).isFile())
     return;
   event->acceptProposedAction();
   WMDropFiles({path});
