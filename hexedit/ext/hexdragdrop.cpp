@@ -85,7 +85,7 @@ THResult THexDropTarget::DragEnter(IHexDataObject &object, std::uint32_t keyStat
 }
 
 THResult THexDropTarget::DragOver(std::uint32_t keyState, QPoint point, std::uint32_t &effect) {
-  // Qt goes on sending moves after a refused enter; they stay refused.
+  // The data is not looked at again: what its enter refused stays refused.
   if (!entered_) {
     effect = EffectNone;
     return ResultFalse;
