@@ -167,7 +167,7 @@ void TfmMain::CreateHexPage() {
   heData = new THexEditorEx(tsHex);
   heData->setObjectName(QStringLiteral("heData"));
   ConfigureHexEditor(heData);
-  heData->OnProgress = [this](THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel) {
+  heData->Core().OnProgress = [this](THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel) {
     progress_.Progress(kind, name, percent, cancel);
   };
   heData->SetFindProgress(true);
@@ -204,7 +204,7 @@ void TfmMain::CreateHexPage() {
   auto *editorRow = new QHBoxLayout;
   editorRow->setSpacing(0);
   editorRow->addWidget(heData, 1);
-  pnInspector = new TInspectorPanel(*heData, tsHex);
+  pnInspector = new TInspectorPanel(heData->Core(), tsHex);
   pnInspector->setVisible(false); // until the settings are read
   editorRow->addWidget(pnInspector);
   page->addLayout(editorRow, 1);
@@ -292,7 +292,7 @@ void TfmMain::CreateAttributesPage() {
   connect(btSave2, &QPushButton::clicked, this, &TfmMain::btSave2Click);
   connect(SmartList, &TListView::Changed, this, &TfmMain::SmartListChange);
   connect(SmartList, &TListView::CheckStateChanged, this, &TfmMain::SmartListCheckChange);
-  heAtt->OnChange = [this] { heAttChange(); };
+  heAtt->Core().OnChange = [this] { heAttChange(); };
 }
 
 void TfmMain::CreateMenus() {

@@ -64,12 +64,12 @@ void TfmMain::CreateHexTools() {
   pnInspector->SetBigEndian(ReadSetting(InspectorBigEndianKey, false).toBool());
   pnInspector->OnByteOrderChanged = [](bool bigEndian) { WriteSetting(InspectorBigEndianKey, bigEndian); };
 
-  heData->OnChange = [this] { UpdateHexStatus(); };
-  heData->OnSelectionChanged = [this] {
+  heData->Core().OnChange = [this] { UpdateHexStatus(); };
+  heData->Core().OnSelectionChanged = [this] {
     UpdateHexStatus();
     pnInspector->Refresh();
   };
-  heData->OnInsertModeChanged = [this] { UpdateHexStatus(); };
+  heData->Core().OnInsertModeChanged = [this] { UpdateHexStatus(); };
   // Saving with cleared marks ends DataModified without a change notice;
   // this runs after the command's own handler.
   connect(acFileSaveAs, &QAction::triggered, this, &TfmMain::UpdateHexStatus);
@@ -80,7 +80,7 @@ void TfmMain::CreateHexTools() {
   ShowPageStatus();
 }
 
-void TfmMain::UpdateHexStatus() { sbMain->ShowHexStatus(HexStatusOf(*heData)); }
+void TfmMain::UpdateHexStatus() { sbMain->ShowHexStatus(HexStatusOf(heData->Core())); }
 
 void TfmMain::UpdateAttributeStatus() {
   const module::TAttributeEntry *entry = RowEntry(SelectedRow());
@@ -108,7 +108,7 @@ void TfmMain::acGotoOffsetExecute() {
   errorbox::Guard([this] {
     // The caret moves on the hex page, so that is where the user looks.
     pgcMain->setCurrentWidget(tsHex);
-    const THexStatus status = HexStatusOf(*heData);
+    const THexStatus status = HexStatusOf(heData->Core());
     const std::optional<qint64> target = PromptGotoOffset(status.Caret, status.Size);
     if (!target)
       return;

@@ -84,9 +84,8 @@ void TInspectorPanel::SetBigEndian(bool value) { cbByteOrder->setCurrentIndex(va
 
 qint64 TInspectorPanel::InspectedPosition() const {
   if (editor_.HasSelection())
-    return editor_.SelStart();
-  const THexCell cell = editor_.CurrentCell();
-  return std::clamp<qint64>(editor_.PositionOfCell(cell.Col, cell.Row), 0, editor_.DataSize());
+    return editor_.Selection().First;
+  return std::clamp<qint64>(editor_.Caret().Position, 0, editor_.DataSize());
 }
 
 void TInspectorPanel::Refresh() {

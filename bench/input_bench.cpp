@@ -99,7 +99,7 @@ void BM_TypeDigitOverwrite(benchmark::State &state) {
     state.ResumeTiming();
     TypeAtStart(state, *ed, counter, samples.overwrite, samples.overwriteKey);
     state.PauseTiming();
-    samples.overwrite.Check(state, ed->DataSize() == DataSize && ed->UndoStorage().StepCount() == Keystrokes,
+    samples.overwrite.Check(state, ed->DataSize() == DataSize && ed->Core().UndoStorage().StepCount() == Keystrokes,
                             "overwrite typing did not change one byte per key");
     ed.reset();
     state.ResumeTiming();

@@ -88,7 +88,7 @@ std::unique_ptr<THexEditorEx> MakeEditor(qint64 size, bool autoBytesPerRow) {
       p[i] = std::uint8_t(rng());
   }
   editor->SetAutoBytesPerRow(autoBytesPerRow);
-  editor->SetCaretPosition(0x25, 0);
+  editor->SetCaretPosition(0x25, THexSeekOrigin::soBeginning);
   editor->SelectRange(0x30, 0x5F);
   for (qint32 p = 0x40; p < 0x48; ++p)
     editor->SetByteModified(p, true);

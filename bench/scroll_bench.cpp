@@ -51,7 +51,7 @@ void BM_one_row_scroll_256MiB(benchmark::State &state) {
   std::uint8_t *p = editor->DataPointer(0, qint32(MiB));
   for (qint64 i = 0; i < MiB; ++i)
     p[i] = std::uint8_t(i * 7 + i / 16);
-  editor->SetCaretPosition(0x25, 0);
+  editor->SetCaretPosition(0x25, THexSeekOrigin::soBeginning);
   editor->SelectRange(0x300, 0x5FF);
 
   TPaintRecorder recorder;

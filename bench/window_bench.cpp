@@ -58,9 +58,9 @@ void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double>
       window->miInspector->trigger();
     if (tools == TTools::None) {
       // The window as it was before its tools: nothing listens to heData.
-      editor.OnChange = {};
-      editor.OnSelectionChanged = {};
-      editor.OnInsertModeChanged = {};
+      editor.Core().OnChange = {};
+      editor.Core().OnSelectionChanged = {};
+      editor.Core().OnInsertModeChanged = {};
       window->sbMain->hide();
     }
     Load(editor);
@@ -93,7 +93,7 @@ void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double>
       state.ResumeTiming();
     }
     state.PauseTiming();
-    if (editor.UndoStorage().StepCount() != Keystrokes)
+    if (editor.Core().UndoStorage().StepCount() != Keystrokes)
       state.SkipWithError("typing did not change one byte per key");
     window.reset();
     state.ResumeTiming();

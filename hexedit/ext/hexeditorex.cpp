@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <algorithm>
 
 using namespace hexclip;
@@ -76,7 +77,7 @@ std::shared_ptr<THexDataObject> THexEditorEx::CreateDataObject() const {
   // chunks of the buffer would first join them.
   QByteArray bytes(SelLength(), Qt::Uninitialized);
   if (!bytes.isEmpty())
-    ReadData(bytes.data(), SelStart(), qint32(bytes.size()));
+    ReadData(bytes.data(), Core().Selection().First, qint32(bytes.size()));
   return std::make_shared<THexDataObject>(std::move(bytes), DocumentName(), clipboardAsHexText_, SwapNibbles());
 }
 
@@ -84,7 +85,7 @@ bool THexEditorEx::CopyToClipboard() {
   QClipboard *clipboard = Clipboard();
   if (!CanCopy() || !clipboard)
     return false;
-  const TWaitCursor wait(*this);
+  const auto wait = WaitCursor(Core());
   clipboardDataObject_ = CreateDataObject();
   auto *mime = new THexMimeData(clipboardDataObject_);
   clipboardMime_ = mime;
@@ -95,7 +96,7 @@ bool THexEditorEx::CopyToClipboard() {
 bool THexEditorEx::CutToClipboard() {
   if (!CanCut() || !CopyToClipboard())
     return false;
-  const TWaitCursor wait(*this);
+  const auto wait = WaitCursor(Core());
   DeleteSelected(QStringLiteral("Cut to clipboard"));
   return true;
 }
@@ -175,7 +176,7 @@ THResult THexEditorEx::InsertFromDataObject(IHexDataObject &object, std::uint32_
                                             QPoint) {
   THResult result = ResultFail;
   {
-    const TWaitCursor wait(*this);
+    const auto wait = WaitCursor(Core());
     QByteArray bytes;
     TClipFormat format = SlotFormat(slot);
     // The dialog's "Hex text" box decides this paste only: the control's
@@ -211,7 +212,7 @@ void THexEditorEx::PasteBytesAtCaret(const QByteArray &bytes, qint32 count, cons
     qint32 p = std::clamp(PositionOfCell(cell.Col, cell.Row), 0, DataSize());
     if (p % BytesPerUnit() != 0) {
       p -= p % BytesPerUnit();
-      MoveCurrentCell(PositionToCell(p, inChar));
+      Core().MoveCaret(THexCaret{p, inChar, false});
     }
     if (!NoSizeChange()) {
       // At the caret cell itself: in insert mode that may be the append
@@ -257,7 +258,7 @@ void THexEditorEx::TrackDropMarker(QPoint point) {
     p += UnicodeChars() && IsCharColumn(cell.Col) ? 2 : 1;
   p = std::clamp(p, 0, DataSize());
   if (IsSelected(p))
-    p = SelStart();
+    p = Core().Selection().First;
   p -= p % BytesPerUnit();
   if (under.Row >= 0) {
     if (under.Row <= TopRow() && under.Row >= hexlayout::FirstDataRow + 1)
@@ -302,12 +303,9 @@ THResult THexEditorEx::PlaceDroppedBytes(const QByteArray &bytes, qint32 count, 
   if (dragActive_ && effect == EffectMove) {
     // Out of the selection and in again: the size is the same in the end.
     selfMoveDone_ = true;
-    SetSizeChangeAllowed(true);
-    struct Restore {
-      THexEditorEx &editor;
-      ~Restore() { editor.SetSizeChangeAllowed(false); }
-    } restore{*this};
-    if (SelStart() < p)
+    Core().SetSizeChangeAllowed(true);
+    const auto restore = qScopeGuard([this] { Core().SetSizeChangeAllowed(false); });
+    if (Core().Selection().First < p)
       p -= SelLength();
     DeleteSelected(QString());
     if (p >= DataSize())
@@ -379,7 +377,7 @@ void THexEditorEx::dropEvent(QDropEvent *event) {
 
 void THexEditorEx::MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) {
   TCustomHexEditor::MouseDown(button, point, doubleClick);
-  if (oleDragDrop_ && button == Qt::LeftButton && IsOverSelection(point) && !IsSelecting()) {
+  if (oleDragDrop_ && button == Qt::LeftButton && IsOverSelection(point) && !Core().IsSelecting()) {
     dragPending_ = true;
     dragActive_ = false;
     dragStartPoint_ = point;
@@ -390,7 +388,7 @@ void THexEditorEx::mouseMoveEvent(QMouseEvent *event) {
   TCustomHexEditor::mouseMoveEvent(event);
   const QPoint point = GridPoint(event->position().toPoint());
   if (!oleDragDrop_ || !(event->buttons() & Qt::LeftButton) || dragActive_ || !dragPending_ ||
-      !IsOverSelection(point) || IsSelecting())
+      !IsOverSelection(point) || Core().IsSelecting())
     return;
   const QPoint moved = point - dragStartPoint_;
   if (std::abs(moved.x()) >= hexdnd::DragThreshold || std::abs(moved.y()) >= hexdnd::DragThreshold)
@@ -403,14 +401,11 @@ void THexEditorEx::StartDrag() {
   selfMoveDone_ = false;
   // The press started a drag, not a click that drops the selection.
   ClearPressOnSelection();
-  struct Reset {
-    THexEditorEx &editor;
-    ~Reset() {
-      editor.dragActive_ = false;
-      editor.selfMoveDone_ = false;
-      editor.HideDropMarker();
-    }
-  } reset{*this};
+  const auto reset = qScopeGuard([this] {
+    dragActive_ = false;
+    selfMoveDone_ = false;
+    HideDropMarker();
+  });
   const std::shared_ptr<THexDataObject> object = CreateDataObject();
   const Qt::DropActions allowed = ReadOnlyView() ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
   std::uint32_t effect = std::uint32_t(ExecDrag(new THexMimeData(object), allowed));
@@ -557,7 +552,7 @@ bool THexEditorEx::PopupOffsetMenu(QPoint point) {
   const bool inRuler = point.y() >= 0 && point.y() < RowHeight(0) + RowHeight(1);
   if (!inGutter && !inRuler)
     return false;
-  SetSelecting(false);
+  Core().SetSelecting(false);
   GridMouseUp();
   offsetPopupMenu_->popup(viewport()->mapToGlobal(VisualPoint(point)));
   return true;

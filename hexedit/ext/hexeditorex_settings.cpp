@@ -6,6 +6,7 @@
 #include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
 
+#include <QScopeGuard>
 #include <type_traits>
 
 using namespace hexsettings;
@@ -161,7 +162,6 @@ constexpr std::array<TPublicProperty, 3> FontParts(const char *name, const char 
 
 using E = THexEditorEx;
 using C = TCustomHexEditor;
-using K = THexEditorCore;
 using H = THexColors;
 using P = THexPrintOptions;
 
@@ -177,10 +177,10 @@ const std::vector<TPublicProperty> &PublishedProperties() {
         screenFont[0],
         screenFont[1],
         screenFont[2],
-        Own<&K::AutoBytesPerRow, &K::SetAutoBytesPerRow>("AutoBytesPerRow", Boolean),
-        Own<&K::BytesPerRow, &K::SetBytesPerRow>("BytesPerRow", Integer),
-        Own<&K::BytesPerColumn, &K::SetBytesPerColumn>("BytesPerColumn", Integer),
-        Own<&K::Translation, &K::SetTranslation>("Translation", {TValueKind::Enumeration, 0, 0, TranslationNames}),
+        Own<&C::AutoBytesPerRow, &C::SetAutoBytesPerRow>("AutoBytesPerRow", Boolean),
+        Own<&C::BytesPerRow, &C::SetBytesPerRow>("BytesPerRow", Integer),
+        Own<&C::BytesPerColumn, &C::SetBytesPerColumn>("BytesPerColumn", Integer),
+        Own<&C::Translation, &C::SetTranslation>("Translation", {TValueKind::Enumeration, 0, 0, TranslationNames}),
         Own<&C::OffsetFormat, &C::SetOffsetFormat>("OffsetFormat", Text),
         Own<&C::CaretKind, &C::SetCaretKind>("CaretKind", {TValueKind::Enumeration, 0, 0, CaretKindNames}),
         Colour<&H::Background, &H::SetBackground>("Colors.Background"),
@@ -197,28 +197,28 @@ const std::vector<TPublicProperty> &PublishedProperties() {
         Colour<&H::NonFocusCursorFrame, &H::SetNonFocusCursorFrame>("Colors.NonFocusCursorFrame"),
         Colour<&H::ActiveFieldBackground, &H::SetActiveFieldBackground>("Colors.ActiveFieldBackground"),
         Own<&C::FocusFrame, &C::SetFocusFrame>("FocusFrame", Boolean),
-        Own<&K::SwapNibbles, &K::SetSwapNibbles>("SwapNibbles", Boolean),
-        Own<&K::MaskChar, &K::SetMaskChar>("MaskChar", Char),
-        Own<&K::NoSizeChange, &K::SetNoSizeChange>("NoSizeChange", Boolean),
-        Own<&K::AllowInsertMode, &K::SetAllowInsertMode>("AllowInsertMode", Boolean),
+        Own<&C::SwapNibbles, &C::SetSwapNibbles>("SwapNibbles", Boolean),
+        Own<&C::MaskChar, &C::SetMaskChar>("MaskChar", Char),
+        Own<&C::NoSizeChange, &C::SetNoSizeChange>("NoSizeChange", Boolean),
+        Own<&C::AllowInsertMode, &C::SetAllowInsertMode>("AllowInsertMode", Boolean),
         Own<&C::DrawGridLines, &C::SetDrawGridLines>("DrawGridLines", Boolean),
-        Own<&K::ReadOnlyView, &C::SetReadOnlyView>("ReadOnlyView", Boolean),
+        Own<&C::ReadOnlyView, &C::SetReadOnlyView>("ReadOnlyView", Boolean),
         Own<&C::HideSelection, &C::SetHideSelection>("HideSelection", Boolean),
         Own<&C::GraySelectionIfNotFocused, &C::SetGraySelectionIfNotFocused>("GraySelectionIfNotFocused", Boolean),
         Own<&C::GutterWidth, &C::SetGutterWidth>("GutterWidth", Integer),
-        Own<&K::MaxUndo, &K::SetMaxUndo>("MaxUndo", Integer),
-        Own<&K::InsertMode, &K::SetInsertMode>("InsertMode", Boolean),
-        Own<&K::HexLowerCase, &K::SetHexLowerCase>("HexLowerCase", Boolean),
+        Own<&C::MaxUndo, &C::SetMaxUndo>("MaxUndo", Integer),
+        Own<&C::InsertMode, &C::SetInsertMode>("InsertMode", Boolean),
+        Own<&C::HexLowerCase, &C::SetHexLowerCase>("HexLowerCase", Boolean),
         Own<&C::DrawGutter3D, &C::SetDrawGutter3D>("DrawGutter3D", Boolean),
         Own<&C::ShowRuler, &C::SetShowRuler>("ShowRuler", Boolean),
-        Own<&K::BytesPerUnit, &K::SetBytesPerUnit>("BytesPerUnit", Integer),
+        Own<&C::BytesPerUnit, &C::SetBytesPerUnit>("BytesPerUnit", Integer),
         Own<&C::RulerBytesPerUnit, &C::SetRulerBytesPerUnit>("RulerBytesPerUnit", Integer),
         Own<&C::ShowPositionIfNotFocused, &C::SetShowPositionIfNotFocused>("ShowPositionIfNotFocused", Boolean),
-        Own<&K::UnicodeChars, &K::SetUnicodeChars>("UnicodeChars", Boolean),
-        Own<&K::UnicodeBigEndian, &K::SetUnicodeBigEndian>("UnicodeBigEndian", Boolean),
+        Own<&C::UnicodeChars, &C::SetUnicodeChars>("UnicodeChars", Boolean),
+        Own<&C::UnicodeBigEndian, &C::SetUnicodeBigEndian>("UnicodeBigEndian", Boolean),
         Own<&C::BytesPerBlock, &C::SetBytesPerBlock>("BytesPerBlock", Integer),
         Own<&C::SeparateBlocksInCharField, &C::SetSeparateBlocksInCharField>("SeparateBlocksInCharField", Boolean),
-        Own<&K::FindProgress, &K::SetFindProgress>("FindProgress", Boolean),
+        Own<&C::FindProgress, &C::SetFindProgress>("FindProgress", Boolean),
         Own<&C::RulerNumberBase, &C::SetRulerNumberBase>("RulerNumberBase", Byte),
         Own<&E::CreateBackup, &E::SetCreateBackup>("CreateBackup", Boolean),
         Own<&E::BackupExtension, &E::SetBackupExtension>("BackupExtension", Text),
@@ -281,10 +281,7 @@ QString THexEditorEx::GetPublicProperties() {
 
 void THexEditorEx::SetPublicProperties(const QString &text) {
   BeginPaintLock();
-  struct Unlock {
-    THexEditorEx &editor;
-    ~Unlock() { editor.EndPaintLock(); }
-  } unlock{*this};
+  const auto unlock = qScopeGuard([this] { EndPaintLock(); });
   for (const TSettingsLine &line : SplitSettingsText(text)) {
     if (!IsPublicProperty(line.Name))
       continue;

@@ -20,9 +20,15 @@ using filecheck::TooLarge;
 
 } // namespace
 
-THexEditorCore::THexEditorCore() { undo_.Reset(true); }
+THexEditorCore::THexEditorCore() {
+  undo_.Reset(true);
+  SyncTranslator();
+}
 
-THexEditorCore::THexEditorCore(qint32 bufferGranularity) : data_(bufferGranularity) { undo_.Reset(true); }
+THexEditorCore::THexEditorCore(qint32 bufferGranularity) : data_(bufferGranularity) {
+  undo_.Reset(true);
+  SyncTranslator();
+}
 
 THexEditorCore::~THexEditorCore() = default;
 
@@ -31,6 +37,7 @@ THexEditorCore::~THexEditorCore() = default;
 std::uint8_t THexEditorCore::ByteAt(qint32 position) const { return data_.ByteAt(position); }
 
 void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
+  const auto operation = Operation();
   WriteRaw(&value, position, 1);
   Changed({position, 1, 1});
 }
@@ -38,15 +45,15 @@ void THexEditorCore::SetByteAt(qint32 position, std::uint8_t value) {
 void THexEditorCore::ReadData(void *dest, qint32 position, qint32 count) const { data_.Read(dest, position, count); }
 
 void THexEditorCore::WriteData(const void *source, qint32 position, qint32 count) {
+  const auto operation = Operation();
   WriteRaw(source, position, count);
   Changed({position, count, count});
 }
 
 void THexEditorCore::WriteRaw(const void *source, qint32 position, qint32 count) {
   data_.Write(source, position, count);
-  // Only the rows holding the bytes need painting again.
   if (count > 0)
-    view_->RepaintPositions(position, position + count - 1);
+    NoteData(position, position + count - 1);
 }
 
 void THexEditorCore::SetDataSize(qint64 newSize) {
@@ -54,17 +61,15 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
     return;
   if (newSize < 0 || newSize > THexMemoryStream::MaxSize)
     throw EHexEditor(QStringLiteral("Data position/length out of data bounds"));
+  const auto operation = Operation();
   // Unclamped: in insert mode the caret may stand on the append position.
-  const qint32 caret = CellToPosition(currentCell_.Col, currentCell_.Row);
+  const qint32 caret = CaretCellPosition();
   if (newSize != 0 && DataSize() != 0 && SizeFixed())
     throw EHexEditor(QStringLiteral("Cannot change fixed filesize"));
   const qint32 oldSize = DataSize();
   const auto size = qint32(newSize);
   sizeFixedOverride_ = true;
-  struct Restore {
-    bool &flag;
-    ~Restore() { flag = false; }
-  } restore{sizeFixedOverride_};
+  const auto restore = qScopeGuard([this] { sizeFixedOverride_ = false; });
 
   if (size < oldSize)
     RecordUndo(THexUndoStorage::ukRemove, size, oldSize - size, 0);
@@ -74,13 +79,14 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
   if (size > oldSize)
     data_.Fill(oldSize, size - oldSize, fillByte_);
   dataModified_ = true;
-  UpdateGridSize();
+  NoteData(std::min(size, oldSize), -1);
+  ExtentChanged();
   // A selection reaching past the new end would point at missing bytes.
-  if (HasSelection() && selEnd_ >= size)
+  if (HasSelection() && selection_.Last >= size)
     DropSelection(true);
   if (caret > (InsertMode() ? size : size - 1)) {
     DropSelection(true);
-    MoveCurrentCell(size > 0 || InsertMode() ? LastCell(inCharField_) : PositionToCell(0, inCharField_));
+    MoveCaret(size > 0 || InsertMode() ? LastCaret(inCharField_) : THexCaret{0, inCharField_, false});
   }
 }
 
@@ -143,12 +149,13 @@ void THexEditorCore::ResetAfterLoad(qint32 oldSize) {
   // Steps of the old data would write into the new: they go even while
   // recording is suspended.
   undo_.Clear();
-  marks_.Clear();
-  UpdateGridSize();
+  ClearMarks();
+  NoteData(0, -1);
+  ExtentChanged();
   dataModified_ = false;
   // A selection of the old data would point past the new one.
   DropSelection(false);
-  MoveCurrentCell(hexlayout::FirstDataCell);
+  MoveCaret(THexCaret{});
   Changed({0, oldSize, DataSize()});
 }
 
@@ -157,9 +164,15 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
   const qint64 size = stream.size();
   if (size > THexMemoryStream::MaxSize)
     throw EHexEditor(TooLarge(size));
-  data_.SetSize(0);
-  UpdateGridSize();
-  TWaitCursor wait(*this);
+  {
+    // Told at once: the view may be painted while the bytes come in.
+    const auto emptied = Operation();
+    data_.SetSize(0);
+    NoteData(0, -1);
+    ExtentChanged();
+  }
+  const auto operation = Operation();
+  const auto wait = WaitCursor(*this);
   try {
     try {
       if (!stream.seek(0))
@@ -185,17 +198,14 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
     data_.SetSize(0);
     undo_.Clear();
     hasFile_ = false;
-    UpdateGridSize();
+    NoteData(0, -1);
+    ExtentChanged();
     throw;
   }
 }
 
 void THexEditorCore::SaveToStream(QIODevice &stream) {
-  TWaitCursor wait(*this);
-  struct RepaintAlways {
-    THexViewServices &view;
-    ~RepaintAlways() { view.Repaint(); }
-  } repaint{*view_};
+  const auto wait = WaitCursor(*this);
   data_.SetPosition(0);
   CopyWithProgress(stream, DataSize(), CopyDirection::Save);
 }
@@ -261,7 +271,8 @@ void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
   streamFileName_.clear();
   hasFile_ = true;
   if (clearMarks) {
-    marks_.Clear();
+    const auto operation = Operation();
+    ClearMarks();
     dataModified_ = false;
     fileReadOnly_ = false;
     documentName_ = name;
@@ -271,23 +282,25 @@ void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
 }
 
 void THexEditorCore::NewEmptyData(const QString &title) {
+  const auto operation = Operation();
   const qint32 oldSize = DataSize();
   data_.SetSize(0);
   documentName_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
   undo_.Reset(true);
   DropSelection(false);
-  marks_.Clear();
-  UpdateGridSize();
+  ClearMarks();
+  NoteData(0, -1);
+  ExtentChanged();
   dataModified_ = false;
   fileReadOnly_ = true;
   hasFile_ = false;
-  MoveCurrentCell(hexlayout::FirstDataCell);
+  MoveCaret(THexCaret{});
   Changed({0, oldSize, 0});
 }
 
 bool THexEditorCore::CanSave() const { return dataModified_ && (DataSize() > 0 || QFileInfo::exists(documentName_)); }
 
-void THexEditorCore::CheckSaveAllowed() {
+void THexEditorCore::CheckSaveAllowed() const {
   if (fileReadOnly_)
     throw EFOpenError(QStringLiteral("Cannot save readonly file %1.").arg(documentName_));
 }
@@ -297,6 +310,7 @@ void THexEditorCore::CheckSaveAllowed() {
 void THexEditorCore::SetNoSizeChange(bool value) {
   if (value == noSizeChange_)
     return;
+  const auto operation = Operation();
   if (value)
     ApplyInsertMode(false);
   noSizeChange_ = value;
@@ -305,6 +319,7 @@ void THexEditorCore::SetNoSizeChange(bool value) {
 void THexEditorCore::SetAllowInsertMode(bool value) {
   if (value == allowInsertMode_)
     return;
+  const auto operation = Operation();
   if (!value)
     ApplyInsertMode(false);
   allowInsertMode_ = value;
@@ -313,16 +328,17 @@ void THexEditorCore::SetAllowInsertMode(bool value) {
 void THexEditorCore::SetReadOnlyView(bool value) {
   if (value == readOnlyView_)
     return;
+  const auto operation = Operation();
   const bool wasInsert = InsertMode();
   readOnlyView_ = value;
+  NoteParts(THexNotice::Mode);
   // The append position's row and the caret on it follow the effective
   // insert mode, which this switch changes.
   if (wasInsert != InsertMode() && DataSize() > 0) {
-    UpdateGridSize();
-    if (!InsertMode() && PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize())
-      MoveCurrentCell(LastCell(IsCharColumn(currentCell_.Col)));
+    ExtentChanged();
+    if (!InsertMode() && caret_.Position >= DataSize())
+      MoveCaret(LastCaret(caret_.InCharField));
   }
-  view_->Repaint();
   if (wasInsert != InsertMode())
     InsertModeChanged();
 }
@@ -330,14 +346,15 @@ void THexEditorCore::SetReadOnlyView(bool value) {
 void THexEditorCore::ApplyInsertMode(bool value) {
   if (value == insertFlag_ || !CanInsertMode())
     return;
+  const auto operation = Operation();
   insertFlag_ = value;
+  NoteParts(THexNotice::Mode);
   if (DataSize() > 0) {
-    const bool onAppendPosition = PositionOfCell(currentCell_.Col, currentCell_.Row) >= DataSize();
-    UpdateGridSize();
+    const bool onAppendPosition = caret_.Position >= DataSize();
+    ExtentChanged();
     if (!value && onAppendPosition)
       SetSelectionStart(DataSize() - 1);
-    marks_.Clear();
-    view_->Repaint();
+    ClearMarks();
   }
   InsertModeChanged();
 }
@@ -352,6 +369,7 @@ void THexEditorCore::InsertModeChanged() {
 // ---------------------------------------------------------------- notifications
 
 void THexEditorCore::Changed(const THexChange &change) {
+  const auto operation = Operation();
   lastChange_ = change;
   if (OnChange)
     OnChange();
@@ -368,29 +386,12 @@ void THexEditorCore::SelectionChanged() {
 void THexEditorCore::DeliverSelectionChanged() {
   if (selectionChangedCount_ == 0)
     return;
-  struct ResetCount {
-    int &count;
-    ~ResetCount() { count = 0; }
-  } reset{selectionChangedCount_};
+  const auto reset = qScopeGuard([this] { selectionChangedCount_ = 0; });
   if (OnSelectionChanged)
     OnSelectionChanged();
 }
 
-void THexEditorCore::UpdateGridSize() {
-  marks_.CutBack(DataSize());
-  const qint32 size = DataSize();
-  colCount_ = hexlayout::ColCount(bytesPerRow_, unicodeChars_);
-  if (size == 0) {
-    rowCount_ = hexlayout::FirstDataRow + 1;
-  } else {
-    qint64 rows = hexlayout::FirstDataRow + (qint64(size) + bytesPerRow_ - 1) / bytesPerRow_;
-    if (size % bytesPerRow_ == 0 && InsertMode())
-      ++rows;
-    // Only 2 GiB of data at one byte per row comes near the limit.
-    rowCount_ = int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
-  }
-  view_->GridSizeChanged();
-}
+void THexEditorCore::ExtentChanged() { CutMarksBack(DataSize()); }
 
 void THexEditorCore::ShowWaitCursor() {
   ++waitCursorDepth_;
@@ -404,18 +405,58 @@ void THexEditorCore::RestoreCursor() {
   view_->RestoreCursor();
 }
 
-void THexEditorCore::MoveCurrentCell(THexCell cell, bool scrollIntoView) {
-  if (!SelectCell(cell.Col, cell.Row))
+// ---------------------------------------------------------------- notices
+
+void THexEditorCore::EndOperation() {
+  if (--operationDepth_ > 0 || pending_.Parts == 0)
     return;
-  currentCell_ = cell;
-  // Placing the caret records its field, as CellToPosition does.
-  inCharField_ = IsCharColumn(cell.Col);
-  view_->CurrentCellChanged(scrollIntoView);
+  const THexNotice notice = std::exchange(pending_, THexNotice());
+  view_->Notice(notice);
 }
 
-void THexEditorCore::AdoptCurrentCell(THexCell cell) noexcept {
-  currentCell_ = cell;
-  inCharField_ = IsCharColumn(cell.Col);
+void THexEditorCore::NoteData(qint32 first, qint32 last) {
+  if (!pending_.Has(THexNotice::Data)) {
+    pending_.Parts |= THexNotice::Data;
+    pending_.DataFirst = first;
+    pending_.DataLast = last;
+    return;
+  }
+  pending_.DataLast = pending_.DataLast < 0 || last < 0 ? -1 : std::max(pending_.DataLast, last);
+  pending_.DataFirst = std::min(pending_.DataFirst, first);
+}
+
+void THexEditorCore::NoteDisplay(qint32 first) {
+  first = std::max(first, 0);
+  if (!pending_.Has(THexNotice::Display)) {
+    pending_.Parts |= THexNotice::Display;
+    pending_.DisplayFirst = first;
+  } else {
+    pending_.DisplayFirst = std::min(pending_.DisplayFirst, first);
+  }
+}
+
+void THexEditorCore::NoteSelection() {
+  if (pending_.Has(THexNotice::Selection))
+    return;
+  pending_.Parts |= THexNotice::Selection;
+  pending_.SelectionBefore = selection_;
+}
+
+void THexEditorCore::NoteLayout() {
+  pending_.Parts |= THexNotice::Layout;
+  ++layoutRevision_;
+}
+
+void THexEditorCore::CutMarksBack(qint32 position) {
+  if (marks_.Length() > position)
+    NoteDisplay(position);
+  marks_.CutBack(position);
+}
+
+void THexEditorCore::ClearMarks() {
+  if (marks_.Length() > 0)
+    NoteDisplay(0);
+  marks_.Clear();
 }
 
 void THexEditorCore::BookmarkChanged() {

@@ -1,11 +1,12 @@
 // The hex editor's headless core: the data buffer, change marks, document
-// state, caret, selection, bookmarks, the undo storage and the cell
-// arithmetic they depend on. The widget derives from it and supplies the few
-// view services the core needs; tests drive the core directly.
+// state, the caret as a data position, the selection, bookmarks and the
+// undo storage. It knows no grid: each operation ends in one notice of what
+// it changed, and the widget that shows the core (it owns one or is handed
+// one) maps that to cells and rows. Tests drive the core directly.
 //
 // Implementation files: hexeditorcore.cpp (document, switches,
 // notifications), hexeditorcore_edit.cpp (edits and change marks),
-// hexeditorcore_selection.cpp (layout state, cells, caret, selection,
+// hexeditorcore_selection.cpp (layout values, caret, selection,
 // bookmarks), hexeditorcore_typing.cpp (typed keys),
 // hexeditorcore_undo.cpp (recording, undo and redo).
 #pragma once
@@ -18,6 +19,7 @@
 #include "hexedit/model/translation.h"
 #include "hexedit/model/undostorage.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -27,23 +29,22 @@
 class QIODevice;
 
 // What the core asks of whatever shows it. A headless core uses the no-op
-// default; the widget repaints, moves its grid and posts events.
+// default; the widget repaints, lays its grid out and places its caret.
 class THexViewServices {
 public:
   virtual ~THexViewServices() = default;
-  virtual void Repaint() {}
-  // Only the rows holding the positions first..last need repainting.
-  virtual void RepaintPositions(qint32 /*first*/, qint32 /*last*/) { Repaint(); }
-  // Row or column count changed: recompute the layout.
-  virtual void GridSizeChanged() {}
-  // A layout property (bytes per row, column or unit, unicode mode) changed:
-  // recompute column widths and ruler texts.
-  virtual void LayoutChanged() {}
-  // The current cell was moved by the core: place the caret there.
-  virtual void CurrentCellChanged(bool /*scrollIntoView*/) {}
+  // An operation has ended; the notice says what it changed.
+  virtual void Notice(const THexNotice & /*notice*/) {}
+  // The core moves the caret. A view with rules of its own for a move (it
+  // extends or drops the selection, refuses a place and may move elsewhere
+  // instead) applies them, tells the core where the caret went
+  // (AdoptCaret) and returns true; false leaves the move to the core's rule.
+  virtual bool ApplyCaretMove(const THexCaret & /*to*/) { return false; }
+  // A typed key went in and the caret steps on. A view that steps as its
+  // Right key does returns true; false leaves the step to the core.
+  virtual bool StepAfterTyping() { return false; }
   // Queue one delivery of DeliverSelectionChanged.
   virtual void PostSelectionChanged() {}
-  [[nodiscard]] virtual bool IsEnabled() const { return true; }
   virtual void ShowWaitCursor() {}
   virtual void RestoreCursor() {}
 };
@@ -63,11 +64,12 @@ public:
   // Keeps the data in chunks of the given granularity (see THexMemoryStream);
   // tests use small ones to reach chunk boundaries with little data.
   explicit THexEditorCore(qint32 bufferGranularity);
-  virtual ~THexEditorCore();
+  ~THexEditorCore();
   THexEditorCore(const THexEditorCore &) = delete;
   THexEditorCore &operator=(const THexEditorCore &) = delete;
 
   void SetViewServices(THexViewServices *services) noexcept { view_ = services ? services : &nullView_; }
+  [[nodiscard]] bool HasViewServices(const THexViewServices *services) const noexcept { return view_ == services; }
 
   // --- data access ---
   [[nodiscard]] qint32 DataSize() const noexcept { return data_.Size(); }
@@ -76,7 +78,7 @@ public:
   [[nodiscard]] std::uint8_t ByteAt(qint32 position) const;
   void SetByteAt(qint32 position, std::uint8_t value);
   void ReadData(void *dest, qint32 position, qint32 count) const;
-  virtual void WriteData(const void *source, qint32 position, qint32 count);
+  void WriteData(const void *source, qint32 position, qint32 count);
   [[nodiscard]] std::uint8_t *DataPointer(qint32 position, qint32 count) { return data_.DataPointer(position, count); }
   [[nodiscard]] const std::uint8_t *DataPointer(qint32 position, qint32 count) const {
     return data_.DataPointer(position, count);
@@ -89,7 +91,7 @@ public:
   void SaveToFile(const QString &name, bool clearMarks);
   void NewEmptyData(const QString &title = QString());
   [[nodiscard]] bool CanSave() const;
-  virtual void CheckSaveAllowed();
+  void CheckSaveAllowed() const;
 
   // The control's version, a fixed text: setting it does nothing.
   [[nodiscard]] static QString Version() { return QStringLiteral(TARVEL_VERSION); }
@@ -119,7 +121,9 @@ public:
   // they send no change notice, the edit they serve sends one ---
   void InsertRaw(const void *buffer, qint32 size, qint32 position);
   void AppendRaw(const void *buffer, qint32 size);
-  void RemoveRange(qint32 start, qint32 endExclusive, int caretRow, int caretColumn);
+  // The caret goes to caret, or to the last place on the data when that
+  // lies past it; without one it stays where it is.
+  void RemoveRange(qint32 start, qint32 endExclusive, std::optional<THexCaret> caret);
   void MoveRaw(qint32 from, qint32 to, qint32 count);
 
   // --- editing switches ---
@@ -128,7 +132,7 @@ public:
   [[nodiscard]] bool AllowInsertMode() const noexcept { return allowInsertMode_; }
   void SetAllowInsertMode(bool value);
   [[nodiscard]] bool ReadOnlyView() const noexcept { return readOnlyView_; }
-  virtual void SetReadOnlyView(bool value);
+  void SetReadOnlyView(bool value);
   [[nodiscard]] bool SizeFixed() const noexcept { return noSizeChange_ && !sizeFixedOverride_ && !sizeChangeAllowed_; }
   // Lets edits change the size even with NoSizeChange on, for as long as
   // an edit that keeps the size overall (moving bytes) is under way.
@@ -138,21 +142,34 @@ public:
   [[nodiscard]] bool InsertMode() const noexcept { return insertFlag_ && CanInsertMode(); }
   // The user's stored choice, whether or not insert mode is possible now.
   [[nodiscard]] bool InsertFlag() const noexcept { return insertFlag_; }
-  virtual void ApplyInsertMode(bool value);
+  void ApplyInsertMode(bool value);
   void SetInsertMode(bool value) { ApplyInsertMode(value); }
   [[nodiscard]] qint32 MaxUndo() const noexcept { return maxUndo_; }
   void SetMaxUndo(qint32 value) noexcept { maxUndo_ = value; }
+  // A disabled editor takes edits from code only: an insert leaves the
+  // selection and the caret where they are. The widget follows its own
+  // enabled state.
+  [[nodiscard]] bool IsEnabled() const noexcept { return enabled_; }
+  void SetEnabled(bool value) noexcept { enabled_ = value; }
 
   // --- change marks ---
   [[nodiscard]] bool IsByteModified(qint32 position) const noexcept;
   void SetByteModified(qint32 position, bool value);
   [[nodiscard]] const THexChangeMarks &ChangeMarks() const noexcept { return marks_; }
 
-  // --- layout state and cell arithmetic ---
+  // --- layout values ---
+  // The rows' length and grouping are the editing rules' business too: a
+  // typed digit starts a new unit by its place in the row, and Unicode
+  // mode needs rows and groups of whole characters. The grid itself is
+  // the widget's.
   [[nodiscard]] int BytesPerRow() const noexcept { return bytesPerRow_; }
   void SetBytesPerRow(int value);
   [[nodiscard]] bool AutoBytesPerRow() const noexcept { return autoBytesPerRow_; }
-  void SetAutoBytesPerRow(bool value);
+  // Switching it on does not size the rows: the widget, which knows the
+  // width, does.
+  void SetAutoBytesPerRow(bool value) noexcept { autoBytesPerRow_ = value; }
+  // BytesPerRow set by the automatic sizing, accepted while it is on.
+  void SetBytesPerRowAuto(int value);
   [[nodiscard]] int BytesPerColumn() const noexcept { return bytesPerColumn_; }
   void SetBytesPerColumn(int value);
   [[nodiscard]] int BytesPerUnit() const noexcept { return bytesPerUnit_; }
@@ -164,7 +181,7 @@ public:
   [[nodiscard]] THexTranslationKind Translation() const noexcept { return translation_; }
   // Character translation as it stands: kind, Unicode mode, nibble order,
   // digit case and the masked characters.
-  [[nodiscard]] const THexTranslator &Translator() const;
+  [[nodiscard]] const THexTranslator &Translator() const noexcept { return translator_; }
   [[nodiscard]] bool SwapNibbles() const noexcept { return translator_.SwapNibbles(); }
   void SetSwapNibbles(bool value);
   [[nodiscard]] bool HexLowerCase() const noexcept { return translator_.HexLowerCase(); }
@@ -174,6 +191,9 @@ public:
   // Hex digits of a text as bytes, honouring SwapNibbles; other characters
   // are skipped, an odd last digit is dropped.
   [[nodiscard]] QByteArray HexTextToBytes(const QString &text) const;
+  // Counts the changes of what the grid is laid out from, so that a view
+  // can tell whether its layout is still current.
+  [[nodiscard]] quint64 LayoutRevision() const noexcept { return layoutRevision_; }
 
   // --- search ---
   [[nodiscard]] bool FindProgress() const noexcept { return findProgress_; }
@@ -186,49 +206,48 @@ public:
   [[nodiscard]] qint32 Find(const void *pattern, qint32 count, qint32 start, qint32 end, bool ignoreCase);
   void SetTranslation(THexTranslationKind value);
 
-  [[nodiscard]] int ColCount() const noexcept { return colCount_; }
-  [[nodiscard]] int RowCount() const noexcept { return rowCount_; }
-  [[nodiscard]] int LastHexColumn() const noexcept { return hexlayout::LastHexColumn(bytesPerRow_); }
-  [[nodiscard]] int GapColumn() const noexcept { return hexlayout::GapColumn(bytesPerRow_); }
-  [[nodiscard]] int FirstCharColumn() const noexcept { return hexlayout::FirstCharColumn(bytesPerRow_); }
-  [[nodiscard]] bool IsCharColumn(int col) const noexcept { return col > GapColumn(); }
-  // The data position of a cell; records the cell's field as the
-  // position-in-character-field state.
-  qint32 CellToPosition(int col, int row);
-  // The same without touching any state.
-  [[nodiscard]] qint32 PositionOfCell(int col, int row) const noexcept;
-  [[nodiscard]] THexCell PositionToCell(qint32 position, bool inCharField) const noexcept;
-  [[nodiscard]] int OtherFieldColumn(int col) const noexcept;
-  [[nodiscard]] int RowOfPosition(qint32 position) const noexcept;
-
   // --- caret ---
-  [[nodiscard]] const THexCell &CurrentCell() const noexcept { return currentCell_; }
-  // The field of the last CellToPosition or caret placement.
+  [[nodiscard]] const THexCaret &Caret() const noexcept { return caret_; }
+  // Moves the caret by the rules of a move: the view's, or without a view
+  // the core's own (a place past the data sends it to the last place
+  // instead, LastCaret).
+  void MoveCaret(THexCaret to);
+  // Takes over a move the view has made by its own rules.
+  void AdoptCaret(THexCaret caret);
+  // The place that ends a run of edits: the last byte, or the append
+  // position in insert mode, in the given field.
+  [[nodiscard]] THexCaret LastCaret(bool inCharField) const noexcept;
+  // A place past the data, where the caret may not stand.
+  [[nodiscard]] bool IsPastData(const THexCaret &caret) const noexcept;
+  // Where the caret steps to, left or right; none at the data's edge.
+  [[nodiscard]] std::optional<THexCaret> CaretBeside(bool right) const;
+  // The field of the last CellToPosition or caret placement: the field
+  // "the current field" means to the edits.
   [[nodiscard]] bool PositionInCharField() const noexcept { return inCharField_; }
   void SetPositionInCharField(bool value) noexcept { inCharField_ = value; }
-  // The field the caret was last placed in while focused; decides which
-  // field is painted as active.
-  [[nodiscard]] bool CaretInCharField() const noexcept { return caretInCharField_; }
-  void SetCaretInCharField(bool value) noexcept { caretInCharField_ = value; }
-  // The current cell's position clamped to the data (0 when empty).
-  [[nodiscard]] qint32 CaretPosition();
-  qint32 SetCaretPosition(qint32 offset, int origin);
+  // The caret's position clamped to the data (0 when empty).
+  [[nodiscard]] qint32 CaretPosition() const noexcept;
+  qint32 SetCaretPosition(qint32 offset, THexSeekOrigin origin);
 
   // --- selection ---
-  [[nodiscard]] bool HasSelection() const noexcept { return selStart_ >= 0; }
-  [[nodiscard]] qint32 SelectionStart();
-  [[nodiscard]] qint32 SelectionEnd();
-  [[nodiscard]] qint32 SelLength() const noexcept { return HasSelection() ? selEnd_ - selStart_ + 1 : 0; }
-  // The stored selection: lower end, upper end, anchor; -1 when none.
-  [[nodiscard]] qint32 SelStart() const noexcept { return selStart_; }
-  [[nodiscard]] qint32 SelEnd() const noexcept { return selEnd_; }
-  [[nodiscard]] qint32 SelAnchor() const noexcept { return selAnchor_; }
+  [[nodiscard]] bool HasSelection() const noexcept { return !selection_.Empty(); }
+  [[nodiscard]] const THexSelection &Selection() const noexcept { return selection_; }
+  // The end the selection grew from and the other end; both the caret's
+  // unclamped position without a selection.
+  [[nodiscard]] qint32 SelectionStart() const noexcept;
+  [[nodiscard]] qint32 SelectionEnd() const noexcept;
+  [[nodiscard]] qint32 SelLength() const noexcept {
+    return HasSelection() ? selection_.Last - selection_.First + 1 : 0;
+  }
   void SetSelectionStart(qint32 position);
   void SetSelectionEnd(qint32 position);
   void SelectRange(qint32 anchor, qint32 other);
+  // Puts back a selection exactly as it was stored (no rounding to units),
+  // clamped to the data.
+  void RestoreSelection(const THexSelection &selection);
   void DropSelection(bool repaint);
   [[nodiscard]] bool IsSelected(qint32 position) const noexcept {
-    return HasSelection() && selStart_ <= position && position <= selEnd_;
+    return HasSelection() && selection_.First <= position && position <= selection_.Last;
   }
   // Where the current keyboard or mouse selection began; -1 when none.
   [[nodiscard]] qint32 SelectionBegin() const noexcept { return selBegin_; }
@@ -241,11 +260,6 @@ public:
   // character in the character field (a display-page byte below 256, else
   // a UTF-16 code); the caret then steps on.
   void TypeKey(char16_t key);
-  // The cell the caret steps to, left or right; none at the data's edge.
-  [[nodiscard]] std::optional<THexCell> CellBeside(bool right);
-  // A cell past the data, where the caret may not stand: it goes to the
-  // last cell instead.
-  [[nodiscard]] bool IsPastData(int col, int row) const noexcept;
   // A typed key that is no input for the caret's field.
   THexNotifyEvent OnInvalidKey;
 
@@ -256,28 +270,26 @@ public:
 
   // --- undo ---
   void RecordUndo(int kind, qint32 position, qint32 count, qint32 secondCount, const QString &description = QString());
-  [[nodiscard]] virtual bool CanRecordUndo(int kind, qint32 count, qint32 secondCount);
+  [[nodiscard]] bool CanRecordUndo(int kind, qint32 count, qint32 secondCount) const;
   void RecordMultiUndo(qint32 count, const QString &description = QString());
   [[nodiscard]] bool CanUndo() const noexcept { return !readOnlyView_ && undo_.CanUndoStep(); }
   [[nodiscard]] bool CanRedo() const noexcept { return !readOnlyView_ && undo_.HasRedo(); }
   void Undo();
   bool Redo();
   void ClearUndo() { undo_.Reset(true); }
-  virtual void BeginUndoUpdate() { undo_.Suspend(); }
-  virtual qint32 EndUndoUpdate() { return undo_.Resume(); }
+  void BeginUndoUpdate() { undo_.Suspend(); }
+  qint32 EndUndoUpdate() { return undo_.Resume(); }
   [[nodiscard]] const THexUndoStorage &UndoStorage() const noexcept { return undo_; }
 
   // --- notifications ---
   // Ends every edit, once, naming what it changed; fires OnChange.
-  virtual void Changed(const THexChange &change = THexChange());
+  void Changed(const THexChange &change = THexChange());
   // The range of the last change notice; what OnChange asks for.
   [[nodiscard]] const THexChange &LastChange() const noexcept { return lastChange_; }
-  virtual void SelectionChanged();
-  virtual void BookmarkChanged();
+  void SelectionChanged();
+  void BookmarkChanged();
   // Runs the coalesced OnSelectionChanged; called when the posted event arrives.
   void DeliverSelectionChanged();
-  // Recomputes row and column counts from DataSize, cutting marks back first.
-  void UpdateGridSize();
   void ShowWaitCursor();
   void RestoreCursor();
   [[nodiscard]] int WaitCursorDepth() const noexcept { return waitCursorDepth_; }
@@ -297,41 +309,52 @@ public:
   // Chunk of the stream copy; progress is reported at most once per chunk.
   static constexpr qint32 CopyChunk = 61440;
 
-protected:
-  // Moves the current cell; SelectCell may refuse the move.
-  void MoveCurrentCell(THexCell cell, bool scrollIntoView = true);
-  // Takes over a move the view has already made (and SelectCell allowed),
-  // without telling the view again.
-  void AdoptCurrentCell(THexCell cell) noexcept;
-  // The grid's hook for moves of the current cell. This keeps the caret on
-  // the data (or the append position in insert mode) and out of the gap
-  // column; the widget adds selection and mouse handling.
-  virtual bool SelectCell(int col, int row);
-  // Sizes BytesPerRow to the width; the widget knows the width.
-  virtual void ApplyAutoBytesPerRow() {}
-  // BytesPerRow set by the automatic sizing, accepted while it is on.
-  void SetBytesPerRowAuto(int value);
-  [[nodiscard]] THexViewServices &View() noexcept { return *view_; }
-  // The cell that ends a run of edits: the last byte, or the append
-  // position in insert mode, in the given field.
-  [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept;
-  // The caret's step after a typed key; the widget steps as the Right key does.
-  virtual void StepAfterTyping();
-
 private:
   enum class CopyDirection { Load, Save };
+  // One operation's changes are collected while any is under way; the
+  // outermost one sends them as one notice when it ends, also by an
+  // exception.
+  [[nodiscard]] auto Operation() {
+    ++operationDepth_;
+    return qScopeGuard([this] { EndOperation(); });
+  }
+  void EndOperation();
+  void NoteData(qint32 first, qint32 last);
+  void NoteDisplay(qint32 first);
+  void NoteSelection();
+  void NoteParts(unsigned parts) noexcept { pending_.Parts |= parts; }
+  void NoteLayout();
   // Loading from shared takes its bytes over instead of reading the stream.
   void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction, const QByteArray *shared = nullptr);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
   void ResetAfterLoad(qint32 oldSize);
-  // Writes bytes and repaints them, without a change notice.
+  // Writes bytes, without a change notice.
   void WriteRaw(const void *source, qint32 position, qint32 count);
+  // The data's size or the insert mode changed: marks past the data go.
+  void ExtentChanged();
+  void CutMarksBack(qint32 position);
+  void ClearMarks();
   void InsertModeChanged();
   void TypeInCharField(char16_t key, qint32 p);
   void TypeInHexField(char16_t key, qint32 p);
   // Overwrites bytes at p with their undo step and change marks.
   void ChangeByteInPlace(qint32 p, std::uint8_t value);
   void ChangeUnitInPlace(qint32 p, const std::uint8_t (&bytes)[2]);
+  // The caret's step after a typed key, as the Right key without Shift.
+  void StepAfterTyping();
+  // The caret one grid column to the right: the byte's second digit, the
+  // next byte's first one or the next character; none at a row's end.
+  [[nodiscard]] std::optional<THexCaret> CaretOneColumnRight() const noexcept;
+  // The first digit of the first byte in the caret's row.
+  [[nodiscard]] THexCaret RowStartOfCaret() const noexcept;
+  // The caret's unclamped position, as CellToPosition of its cell: which
+  // records its field as the current one.
+  qint32 CaretCellPosition() noexcept;
+  // The core's own rule for a move of the caret.
+  bool AcceptsCaret(const THexCaret &to);
+  void SetCaret(const THexCaret &caret);
+  // The place a caret stands on: in Unicode mode a character's first byte.
+  [[nodiscard]] THexCaret Normalized(THexCaret caret) const noexcept;
   // [start, end) of the selection, or of the caret byte without one.
   struct TRange {
     qint32 Start, End;
@@ -351,7 +374,8 @@ private:
   // Inserts bytes set aside by a redo record, as InsertRaw does.
   void InsertKeptRaw(const THexMemoryStream::TKept &kept, qint32 position);
   void MoveBookmarks(qint32 threshold, qint32 delta, qint32 sizeLimit);
-  bool IsOnSecondDigit() const noexcept;
+  // Keeps the translator in step with the switches it depends on.
+  void SyncTranslator();
 
   THexViewServices nullView_;
   THexViewServices *view_ = &nullView_;
@@ -372,6 +396,7 @@ private:
   bool allowInsertMode_ = true;
   bool noSizeChange_ = false;
   bool readOnlyView_ = false;
+  bool enabled_ = true;
   qint32 maxUndo_ = 1048576;
 
   int bytesPerRow_ = 16;
@@ -382,22 +407,24 @@ private:
   bool unicodeChars_ = false;
   bool unicodeBigEndian_ = false;
   THexTranslationKind translation_ = THexTranslationKind::tkAsIs;
-  int colCount_ = hexlayout::ColCount(16, false);
-  int rowCount_ = 3;
+  quint64 layoutRevision_ = 0;
 
-  THexCell currentCell_;
+  THexCaret caret_;
   bool inCharField_ = false;
-  bool caretInCharField_ = true;
   bool isSelecting_ = false;
-  qint32 selStart_ = -1, selEnd_ = -1, selAnchor_ = -1, selBegin_ = -1;
+  THexSelection selection_;
+  qint32 selBegin_ = -1;
   std::array<THexBookmark, BookmarkCount> bookmarks_{};
 
   THexChange lastChange_;
   int selectionChangedCount_ = 0;
   int waitCursorDepth_ = 0;
   bool loadingFromForm_ = false;
-  bool inSelectCell_ = false;
-  mutable THexTranslator translator_;
+  bool inAcceptsCaret_ = false;
+  THexTranslator translator_;
   THexSearchTables searchTables_;
   bool findProgress_ = false;
+
+  int operationDepth_ = 0;
+  THexNotice pending_;
 };

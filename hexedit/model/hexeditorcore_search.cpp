@@ -2,33 +2,34 @@
 #include "hexedit/model/hexeditorcore.h"
 
 #include "hexedit/model/exceptions.h"
+#include "hexedit/model/waitcursor.h"
 
-const THexTranslator &THexEditorCore::Translator() const {
-  // The core keeps the layout-related switches itself (undo restores them
-  // directly); the translator follows them when asked.
+void THexEditorCore::SyncTranslator() {
+  // The core keeps these switches itself (undo restores them directly);
+  // the translator follows each change.
   translator_.SetUnicodeChars(false);
   translator_.SetTranslation(translation_);
   translator_.SetUnicodeChars(unicodeChars_);
   translator_.SetUnicodeBigEndian(unicodeBigEndian_);
-  return translator_;
 }
 
 void THexEditorCore::SetSwapNibbles(bool value) {
+  const auto operation = Operation();
   if (translator_.SetSwapNibbles(value))
-    view_->Repaint();
+    NoteDisplay(0);
 }
 
 void THexEditorCore::SetHexLowerCase(bool value) {
-  if (!translator_.SetHexLowerCase(value))
-    return;
+  const auto operation = Operation();
   // Offsets and ruler texts follow the digit case.
-  view_->LayoutChanged();
-  view_->Repaint();
+  if (translator_.SetHexLowerCase(value))
+    NoteLayout();
 }
 
 void THexEditorCore::SetMaskChar(char value) {
+  const auto operation = Operation();
   if (translator_.SetMaskChar(value))
-    view_->Repaint();
+    NoteDisplay(0);
 }
 
 QByteArray THexEditorCore::HexTextToBytes(const QString &text) const {
@@ -42,11 +43,7 @@ QByteArray THexEditorCore::PrepareSearchData(const QByteArray &text, bool ignore
 qint32 THexEditorCore::Find(const void *pattern, qint32 count, qint32 start, qint32 end, bool ignoreCase) {
   if (!HexFindWindowFits(DataSize(), count, start, end))
     return -1;
-  ShowWaitCursor();
-  struct Restore {
-    THexEditorCore &core;
-    ~Restore() { core.RestoreCursor(); }
-  } restore{*this};
+  const auto wait = WaitCursor(*this);
   THexFindProgress progress;
   if (findProgress_ && OnProgress)
     progress = [this](int percent) {

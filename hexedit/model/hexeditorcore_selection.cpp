@@ -1,19 +1,16 @@
-// The hex editor core's layout state and cell arithmetic, the caret, the
-// selection and the bookmarks.
+// The hex editor core's layout values, the caret, the selection and the
+// bookmarks.
 #include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <algorithm>
 #include <limits>
 
-using hexlayout::FirstDataColumn;
-using hexlayout::FirstDataRow;
-
 namespace {
 qint32 FloorToUnit(qint32 value, qint32 unit) { return qint32(hexlayout::FloorToUnit(value, unit)); }
 } // namespace
 
-// ---------------------------------------------------------------- layout state
+// ---------------------------------------------------------------- layout values
 
 void THexEditorCore::SetBytesPerRow(int value) {
   // While the width decides, other sets are ignored without any check.
@@ -23,38 +20,26 @@ void THexEditorCore::SetBytesPerRow(int value) {
     throw EHexEditor(QStringLiteral("Invalid bytes per line argument"));
   if (value == bytesPerRow_)
     return;
-  const qint32 anchor = selAnchor_, start = selStart_, end = selEnd_;
-  qint32 caret = CellToPosition(currentCell_.Col, currentCell_.Row);
-  const bool inChar = inCharField_;
-  const bool secondDigit = IsOnSecondDigit();
+  const auto operation = Operation();
+  const THexSelection kept = selection_;
+  THexCaret caret = caret_;
+  caret.Position = CaretCellPosition();
   bytesPerRow_ = value;
-  UpdateGridSize();
-  view_->LayoutChanged();
-  if (caret >= DataSize())
-    caret = DataSize() - 1;
-  THexCell cell = PositionToCell(caret, inChar);
-  if (secondDigit)
-    ++cell.Col;
-  MoveCurrentCell(cell);
-  StoreSelection(start, end, anchor);
-  view_->Repaint();
+  NoteLayout();
+  // The caret keeps its byte, field and digit, but not the append
+  // position: it goes back onto the last byte.
+  if (caret.Position >= DataSize())
+    caret.Position = DataSize() - 1;
+  if (caret.Position < 0)
+    caret = THexCaret{0, false, caret.SecondDigit};
+  MoveCaret(caret);
+  RestoreSelection(kept);
 }
 
 void THexEditorCore::SetBytesPerRowAuto(int value) {
   autoSizing_ = true;
-  struct Restore {
-    bool &flag;
-    ~Restore() { flag = false; }
-  } restore{autoSizing_};
+  const auto restore = qScopeGuard([this] { autoSizing_ = false; });
   SetBytesPerRow(value);
-}
-
-void THexEditorCore::SetAutoBytesPerRow(bool value) {
-  if (value == autoBytesPerRow_)
-    return;
-  autoBytesPerRow_ = value;
-  if (value)
-    ApplyAutoBytesPerRow();
 }
 
 void THexEditorCore::SetBytesPerColumn(int value) {
@@ -62,9 +47,9 @@ void THexEditorCore::SetBytesPerColumn(int value) {
     throw EHexEditor(QStringLiteral("Invalid bytes per column argument"));
   if (value == bytesPerColumn_)
     return;
+  const auto operation = Operation();
   bytesPerColumn_ = value;
-  view_->LayoutChanged();
-  view_->Repaint();
+  NoteLayout();
 }
 
 void THexEditorCore::SetBytesPerUnit(int value) {
@@ -74,11 +59,11 @@ void THexEditorCore::SetBytesPerUnit(int value) {
     throw EHexEditor(QStringLiteral("BytesPerUnit must be set to 2 in unicode mode"));
   if (value == bytesPerUnit_)
     return;
+  const auto operation = Operation();
   bytesPerUnit_ = value;
-  view_->LayoutChanged();
+  NoteLayout();
   if (HasSelection() && SelLength() % value != 0)
     DropSelection(false);
-  view_->Repaint();
 }
 
 void THexEditorCore::SetUnicodeChars(bool value) {
@@ -93,19 +78,23 @@ void THexEditorCore::SetUnicodeChars(bool value) {
       throw EHexEditor(QStringLiteral("Cannot use unicode mode with odd-sized files"));
     translation_ = THexTranslationKind::tkAsIs;
   }
+  const auto operation = Operation();
   unicodeChars_ = value;
+  SyncTranslator();
+  NoteLayout();
   SetBytesPerUnit(value ? 2 : 1);
-  UpdateGridSize();
-  view_->LayoutChanged();
-  view_->Repaint();
+  // A character cell holds two bytes: the caret stands on the first.
+  SetCaret(Normalized(caret_));
 }
 
 void THexEditorCore::SetUnicodeBigEndian(bool value) {
   if (value == unicodeBigEndian_)
     return;
+  const auto operation = Operation();
   unicodeBigEndian_ = value;
+  SyncTranslator();
   if (unicodeChars_)
-    view_->Repaint();
+    NoteDisplay(0);
 }
 
 void THexEditorCore::SetTranslation(THexTranslationKind value) {
@@ -113,103 +102,100 @@ void THexEditorCore::SetTranslation(THexTranslationKind value) {
     throw EHexEditor(QStringLiteral("Translations cannot be used in unicode mode"));
   if (value == translation_)
     return;
+  const auto operation = Operation();
   translation_ = value;
-  view_->Repaint();
-}
-
-// ---------------------------------------------------------------- cells
-
-qint32 THexEditorCore::PositionOfCell(int col, int row) const noexcept {
-  qint64 x;
-  if (IsCharColumn(col)) {
-    x = col - FirstCharColumn();
-    if (unicodeChars_)
-      x *= 2;
-  } else {
-    x = hexlayout::ByteOfHexColumn(col);
-  }
-  const qint64 position = x + hexlayout::RowStart(row, bytesPerRow_);
-  return position < 0 ? 0 : qint32(std::min<qint64>(position, std::numeric_limits<qint32>::max()));
-}
-
-qint32 THexEditorCore::CellToPosition(int col, int row) {
-  inCharField_ = IsCharColumn(col);
-  return PositionOfCell(col, row);
-}
-
-THexCell THexEditorCore::PositionToCell(qint32 position, bool inCharField) const noexcept {
-  if (position < 0)
-    return hexlayout::FirstDataCell;
-  const int row = RowOfPosition(position);
-  const int offset = position % bytesPerRow_;
-  if (!inCharField)
-    return THexCell{hexlayout::HexColumnOf(offset), row};
-  return THexCell{FirstCharColumn() + (unicodeChars_ ? offset / 2 : offset), row};
-}
-
-int THexEditorCore::OtherFieldColumn(int col) const noexcept {
-  if (!IsCharColumn(col))
-    return FirstCharColumn() + (col - FirstDataColumn) / (unicodeChars_ ? 4 : 2);
-  return FirstDataColumn + (unicodeChars_ ? 4 : 2) * (col - FirstCharColumn());
-}
-
-int THexEditorCore::RowOfPosition(qint32 position) const noexcept {
-  return int(std::min<qint64>(qint64(position / bytesPerRow_) + FirstDataRow, std::numeric_limits<int>::max()));
-}
-
-bool THexEditorCore::IsOnSecondDigit() const noexcept {
-  return !IsCharColumn(currentCell_.Col) && currentCell_.Col >= FirstDataColumn &&
-         hexlayout::IsSecondDigit(currentCell_.Col);
-}
-
-THexCell THexEditorCore::LastCell(bool inCharField) const noexcept {
-  return PositionToCell(InsertMode() ? DataSize() : DataSize() - 1, inCharField);
+  SyncTranslator();
+  NoteDisplay(0);
 }
 
 // ---------------------------------------------------------------- caret
 
-bool THexEditorCore::SelectCell(int col, int row) {
+THexCaret THexEditorCore::Normalized(THexCaret caret) const noexcept {
+  if (caret.InCharField) {
+    caret.SecondDigit = false;
+    if (unicodeChars_ && caret.Position > 0)
+      caret.Position -= caret.Position % 2;
+  }
+  return caret;
+}
+
+qint32 THexEditorCore::CaretCellPosition() noexcept {
+  inCharField_ = caret_.InCharField;
+  return caret_.Position;
+}
+
+void THexEditorCore::MoveCaret(THexCaret to) {
+  to = Normalized(to);
+  const auto operation = Operation();
+  if (view_->ApplyCaretMove(to) || !AcceptsCaret(to))
+    return;
+  SetCaret(to);
+}
+
+void THexEditorCore::AdoptCaret(THexCaret caret) {
+  const auto operation = Operation();
+  SetCaret(Normalized(caret));
+}
+
+void THexEditorCore::SetCaret(const THexCaret &caret) {
+  // Placing the caret records its field, as CellToPosition does.
+  inCharField_ = caret.InCharField;
+  if (caret == caret_)
+    return;
+  if (!pending_.Has(THexNotice::Caret)) {
+    pending_.Parts |= THexNotice::Caret;
+    pending_.CaretBefore = caret_;
+  }
+  caret_ = caret;
+}
+
+bool THexEditorCore::AcceptsCaret(const THexCaret &to) {
   if (DataSize() < 1)
-    return row == FirstDataRow && (col == FirstDataColumn || col == FirstCharColumn());
-  if (inSelectCell_)
+    return to.Position == 0 && !to.SecondDigit;
+  if (inAcceptsCaret_)
     return true;
-  if (IsPastData(col, row)) {
-    inSelectCell_ = true;
-    struct Restore {
-      bool &flag;
-      ~Restore() { flag = false; }
-    } restore{inSelectCell_};
-    MoveCurrentCell(LastCell(IsCharColumn(col)));
+  if (IsPastData(to)) {
+    inAcceptsCaret_ = true;
+    const auto restore = qScopeGuard([this] { inAcceptsCaret_ = false; });
+    MoveCaret(LastCaret(to.InCharField));
     return false;
   }
-  return col != GapColumn() && hexlayout::IsDataCell(col, row);
+  return true;
 }
 
-bool THexEditorCore::IsPastData(int col, int row) const noexcept {
-  const qint32 position = PositionOfCell(col, row);
-  const bool secondDigit = !IsCharColumn(col) && hexlayout::IsSecondDigit(col);
-  return position >= DataSize() && !(InsertMode() && position == DataSize() && !secondDigit);
+bool THexEditorCore::IsPastData(const THexCaret &caret) const noexcept {
+  const qint32 position = caret.Position;
+  return position >= DataSize() && !(InsertMode() && position == DataSize() && !caret.SecondDigit);
 }
 
-qint32 THexEditorCore::CaretPosition() {
-  const qint32 position = CellToPosition(currentCell_.Col, currentCell_.Row);
-  return std::clamp(position, 0, std::max(DataSize() - 1, 0));
+THexCaret THexEditorCore::LastCaret(bool inCharField) const noexcept {
+  const qint32 last = InsertMode() ? DataSize() : DataSize() - 1;
+  // Without data the first byte's first digit, in the hex field.
+  if (last < 0)
+    return THexCaret{};
+  return Normalized(THexCaret{last, inCharField, false});
 }
 
-qint32 THexEditorCore::SetCaretPosition(qint32 offset, int origin) {
+qint32 THexEditorCore::CaretPosition() const noexcept {
+  return std::clamp(caret_.Position, 0, std::max(DataSize() - 1, 0));
+}
+
+qint32 THexEditorCore::SetCaretPosition(qint32 offset, THexSeekOrigin origin) {
+  // The caret's position as CellToPosition reads it, recording its field.
+  const auto caret = [this] { return std::clamp(CaretCellPosition(), 0, std::max(DataSize() - 1, 0)); };
   qint64 target;
   switch (origin) {
-  case 0:
+  case THexSeekOrigin::soBeginning:
     target = offset;
     break;
-  case 1:
-    target = qint64(CaretPosition()) + offset;
+  case THexSeekOrigin::soCurrent:
+    target = qint64(caret()) + offset;
     break;
-  case 2:
+  case THexSeekOrigin::soEnd:
     target = qint64(DataSize()) - 1 + offset;
     break;
   default:
-    target = CaretPosition();
+    target = caret();
     break;
   }
   if (DataSize() == 0)
@@ -221,62 +207,72 @@ qint32 THexEditorCore::SetCaretPosition(qint32 offset, int origin) {
 
 // ---------------------------------------------------------------- selection
 
-qint32 THexEditorCore::SelectionStart() {
-  return HasSelection() ? selAnchor_ : CellToPosition(currentCell_.Col, currentCell_.Row);
-}
+qint32 THexEditorCore::SelectionStart() const noexcept { return HasSelection() ? selection_.Anchor : caret_.Position; }
 
-qint32 THexEditorCore::SelectionEnd() {
+qint32 THexEditorCore::SelectionEnd() const noexcept {
   if (!HasSelection())
-    return CellToPosition(currentCell_.Col, currentCell_.Row);
-  return selAnchor_ == selStart_ ? selEnd_ : selStart_;
+    return caret_.Position;
+  return selection_.Anchor == selection_.First ? selection_.Last : selection_.First;
 }
 
 void THexEditorCore::SetSelectionStart(qint32 position) {
   if (position < 0 || position > DataSize() - 1)
     throw EHexEditor(QStringLiteral("Invalid selection start"));
+  const auto operation = Operation();
   DropSelection(true);
-  MoveCurrentCell(PositionToCell(position, inCharField_));
+  MoveCaret(THexCaret{position, inCharField_, false});
 }
 
 void THexEditorCore::SetSelectionEnd(qint32 position) {
   if (position < -1 || position > DataSize() - 1)
     throw EHexEditor(QStringLiteral("Invalid selection end"));
+  const auto operation = Operation();
   DropSelection(true);
   if (position >= 0) {
-    SelectRange(CaretPosition(), position);
+    SelectRange(std::clamp(CaretCellPosition(), 0, std::max(DataSize() - 1, 0)), position);
     SelectionChanged();
   }
 }
 
 void THexEditorCore::SelectRange(qint32 anchor, qint32 other) {
+  const auto operation = Operation();
   const qint32 unit = bytesPerUnit_;
   qint32 low = FloorToUnit(std::min(anchor, other), unit);
   qint32 high = FloorToUnit(std::max(anchor, other), unit);
   high = high > DataSize() - 1 - (unit - 1) ? DataSize() - 1 : high + unit - 1;
   const qint32 normalAnchor = anchor <= other ? low : high;
   StoreSelection(low, high, normalAnchor);
-  view_->Repaint();
   SelectionChanged();
+}
+
+void THexEditorCore::RestoreSelection(const THexSelection &selection) {
+  const auto operation = Operation();
+  StoreSelection(selection.First, selection.Last, selection.Anchor);
 }
 
 void THexEditorCore::StoreSelection(qint32 start, qint32 end, qint32 anchor) {
   const qint32 last = DataSize() - 1;
-  selStart_ = std::clamp(start, -1, last);
-  selEnd_ = std::clamp(end, -1, last);
-  selAnchor_ = std::clamp(anchor, -1, last);
-  if (selStart_ < 0 || selEnd_ < selStart_)
-    selStart_ = selEnd_ = selAnchor_ = -1;
+  THexSelection stored{std::clamp(start, -1, last), std::clamp(end, -1, last), std::clamp(anchor, -1, last)};
+  if (stored.First < 0 || stored.Last < stored.First)
+    stored = THexSelection();
+  if (stored == selection_)
+    return;
+  NoteSelection();
+  selection_ = stored;
 }
 
 void THexEditorCore::DropSelection(bool repaint) {
   const bool had = HasSelection();
   isSelecting_ = false;
-  selStart_ = selEnd_ = selAnchor_ = -1;
   selBegin_ = -1;
   if (!had)
     return;
-  if (repaint)
-    view_->Repaint();
+  const auto operation = Operation();
+  // The notice names the rows the selection covered either way: repainting
+  // them costs no more than the repaint of the edit that drops it.
+  static_cast<void>(repaint);
+  NoteSelection();
+  selection_ = THexSelection();
   // However it ends, a selection that is gone is reported: the status bar
   // and the copy commands would go on naming it.
   SelectionChanged();
@@ -293,10 +289,11 @@ const THexBookmark &THexEditorCore::Bookmark(int index) const {
 void THexEditorCore::SetBookmark(int index, qint32 position, bool inCharField) {
   if (index < 0 || index >= BookmarkCount)
     throw EHexEditor(QStringLiteral("Invalid bookmark index"));
+  const auto operation = Operation();
   THexBookmark &slot = bookmarks_[size_t(index)];
   slot.Position = slot.Position == position && slot.InCharField == inCharField ? -1 : position;
   slot.InCharField = inCharField;
-  view_->Repaint();
+  NoteDisplay(0);
   BookmarkChanged();
 }
 
@@ -304,12 +301,13 @@ bool THexEditorCore::GotoBookmark(int index) {
   const THexBookmark slot = Bookmark(index);
   if (slot.Position < 0)
     return false;
+  const auto operation = Operation();
   DropSelection(true);
   if (slot.Position > DataSize() - 1 && !(slot.Position == DataSize() && InsertMode())) {
     SetBookmark(index, -1, false);
     return false;
   }
-  MoveCurrentCell(PositionToCell(slot.Position, slot.InCharField));
+  MoveCaret(THexCaret{slot.Position, slot.InCharField, false});
   return true;
 }
 
@@ -324,6 +322,8 @@ void THexEditorCore::MoveBookmarks(qint32 threshold, qint32 delta, qint32 sizeLi
       moved = true;
     }
   }
-  if (moved)
+  if (moved) {
+    NoteDisplay(threshold);
     BookmarkChanged();
+  }
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 
-using hexlayout::FirstDataColumn;
-
 namespace {
 
 int HexDigitValue(char16_t c) {
@@ -28,11 +26,11 @@ void THexEditorCore::TypeKey(char16_t key) {
   // (Unicode mode) have no byte of their own to be masked.
   if (key < 256 && Translator().IsMasked(std::uint8_t(key)))
     return;
-  const THexCell cur = CurrentCell();
-  const qint32 p = CellToPosition(cur.Col, cur.Row);
+  const qint32 p = CaretCellPosition();
   if (p >= DataSize() && !InsertMode())
     return;
-  if (IsCharColumn(cur.Col))
+  const auto operation = Operation();
+  if (caret_.InCharField)
     TypeInCharField(key, p);
   else
     TypeInHexField(key, p);
@@ -92,14 +90,16 @@ void THexEditorCore::TypeInHexField(char16_t key, qint32 p) {
   const bool insert = InsertMode();
   if (!insert)
     DropSelection(true);
-  const int col = CurrentCell().Col;
   const qint32 unit = BytesPerUnit();
-  if (!insert || ((col - FirstDataColumn) % (2 * unit) != 0 && !HasSelection())) {
+  // A unit starts at its first digit, counted from the row's start as the
+  // grid shows units.
+  const qint32 digitInRow = 2 * (p % bytesPerRow_) + (caret_.SecondDigit ? 1 : 0);
+  if (!insert || (digitInRow % (2 * unit) != 0 && !HasSelection())) {
     if (p >= DataSize())
       return; // the caret stays
     const std::uint8_t old = ByteAt(p);
     // The digit goes into the nibble the caret's column shows.
-    const bool highNibble = hexlayout::IsSecondDigit(col) == SwapNibbles();
+    const bool highNibble = caret_.SecondDigit == SwapNibbles();
     ChangeByteInPlace(p, highNibble ? std::uint8_t(d << 4 | (old & 0x0F)) : std::uint8_t((old & 0xF0) | d));
   } else {
     // A new unit holding only the typed digit, as the first digit shown.
@@ -142,18 +142,20 @@ void THexEditorCore::ChangeUnitInPlace(qint32 p, const std::uint8_t (&bytes)[2])
 }
 
 void THexEditorCore::StepAfterTyping() {
+  if (view_->StepAfterTyping())
+    return;
   // As the Right key without Shift: the selection goes.
-  if (const std::optional<THexCell> cell = CellBeside(true)) {
+  CaretCellPosition();
+  if (const std::optional<THexCaret> caret = CaretBeside(true)) {
     DropSelection(true);
-    MoveCurrentCell(*cell);
+    MoveCaret(*caret);
   }
 }
 
-std::optional<THexCell> THexEditorCore::CellBeside(bool right) {
-  const THexCell cur = CurrentCell();
-  const qint32 p = CellToPosition(cur.Col, cur.Row);
+std::optional<THexCaret> THexEditorCore::CaretBeside(bool right) const {
+  const qint32 p = caret_.Position;
   const bool selecting = IsSelecting();
-  const bool inChar = IsCharColumn(cur.Col);
+  const bool inChar = caret_.InCharField;
   const qint32 unit = BytesPerUnit();
   const qint32 step = selecting || (UnicodeChars() && inChar) ? unit : 1;
   const qint32 last = InsertMode() ? DataSize() : DataSize() - 1;
@@ -166,22 +168,20 @@ std::optional<THexCell> THexEditorCore::CellBeside(bool right) {
     target = right ? clampRight(target) : std::max<qint64>(0, target);
     if (target < 0)
       return std::nullopt; // no data to move on
-    return PositionToCell(qint32(target), inChar);
+    return Normalized(THexCaret{qint32(target), inChar, false});
   }
-  const bool secondDigit = hexlayout::IsSecondDigit(cur.Col);
+  const bool secondDigit = caret_.SecondDigit;
   if (!right) {
     if (secondDigit)
-      return THexCell{cur.Col - 1, cur.Row};
+      return THexCaret{p, false, false};
     if (p <= 0)
       return std::nullopt;
-    THexCell cell = PositionToCell(p - 1, false);
-    ++cell.Col;
-    return cell;
+    return THexCaret{p - 1, false, true};
   }
   if (!secondDigit && p != DataSize())
-    return THexCell{cur.Col + 1, cur.Row};
+    return THexCaret{p, false, true};
   const qint64 target = qint64(p) + 1;
   if (target > DataSize() || (target == DataSize() && !InsertMode()))
     return std::nullopt;
-  return PositionToCell(qint32(target), false);
+  return THexCaret{qint32(target), false, false};
 }

@@ -15,7 +15,7 @@ constexpr qint64 BookmarksSize = qint64(BookmarkSize) * THexEditorCore::Bookmark
 
 // ---------------------------------------------------------------- recording
 
-bool THexEditorCore::CanRecordUndo(int kind, qint32 count, qint32 secondCount) {
+bool THexEditorCore::CanRecordUndo(int kind, qint32 count, qint32 secondCount) const {
   bool allowed = DataSize() > 0 || kind == ukInsert || kind == ukAppend || kind == ukAllSaved;
   if (kind == ukGroup && DataSize() == 0)
     allowed = count <= undo_.StepCount();
@@ -54,10 +54,10 @@ void THexEditorCore::RecordMultiUndo(qint32 count, const QString &description) {
 THeader THexEditorCore::CaptureUndoState(int kind, qint32 position, qint32 count, qint32 secondCount) {
   THeader h;
   h.Flags = 1u << kind;
-  h.Caret = CellToPosition(currentCell_.Col, currentCell_.Row);
+  h.Caret = CaretCellPosition();
   if (inCharField_)
     h.Flags |= ufCharField;
-  else if (IsOnSecondDigit())
+  else if (caret_.SecondDigit)
     h.Flags |= ufSecondDigit;
   if (insertFlag_)
     h.Flags |= ufInsert;
@@ -94,7 +94,7 @@ void THexEditorCore::AddUndoStep(int kind, qint32 position, qint32 count, qint32
   }
   const QByteArray text = codepages::StringToAnsi(description);
   const THeader h = CaptureUndoState(kind, position, count, secondCount);
-  const TSelection selection{selStart_, selEnd_, selAnchor_};
+  const TSelection selection{selection_.First, selection_.Last, selection_.Anchor};
   // A group keeps its text behind a length byte.
   const std::span<std::uint8_t> data = undo_.AddStep(h, kind == ukGroup ? text.size() + 1 : kept, description,
                                                      HasSelection() ? &selection : nullptr, maxUndo_);
@@ -129,11 +129,9 @@ void THexEditorCore::RestoreUndoCaret(const THeader &h) {
   const bool inChar = (h.Flags & ufCharField) != 0;
   const qint32 last = InsertMode() ? DataSize() : DataSize() - 1;
   const qint32 position = std::clamp(h.Caret, 0, std::max(last, 0));
-  THexCell cell = PositionToCell(position, inChar);
-  if ((h.Flags & ufSecondDigit) && !inChar && DataSize() > 0)
-    ++cell.Col;
+  const bool secondDigit = (h.Flags & ufSecondDigit) && !inChar && DataSize() > 0;
   inCharField_ = inChar;
-  MoveCurrentCell(cell);
+  MoveCaret(THexCaret{position, inChar, secondDigit});
 }
 
 void THexEditorCore::RestoreUndoState(const THeader &h, const TSelection *selection, bool exactSelection) {
@@ -147,7 +145,7 @@ void THexEditorCore::RestoreUndoState(const THeader &h, const TSelection *select
     // A step's selection ending at -1 only says where the caret goes.
     if (selection->End == -1) {
       if (selection->Start >= 0)
-        SetCaretPosition(selection->Start, 0);
+        SetCaretPosition(selection->Start, THexSeekOrigin::soBeginning);
     } else {
       StoreSelection(selection->Start, selection->End, selection->Anchor);
     }
@@ -161,10 +159,12 @@ void THexEditorCore::RestoreUndoState(const THeader &h, const TSelection *select
   SetUnicodeBigEndian((h.Flags & ufBigEndian) != 0);
   if (h.Translation <= std::uint8_t(THexTranslationKind::tkCustom)) {
     const auto kind = THexTranslationKind(h.Translation);
-    if (unicodeChars_)
+    if (unicodeChars_) {
       translation_ = kind;
-    else
+      SyncTranslator();
+    } else {
       SetTranslation(kind);
+    }
   }
   try {
     SetBytesPerUnit(h.BytesPerUnit);
@@ -175,6 +175,7 @@ void THexEditorCore::RestoreUndoState(const THeader &h, const TSelection *select
 // ---------------------------------------------------------------- undo
 
 void THexEditorCore::Undo() {
+  const auto operation = Operation();
   if (!undo_.CanUndoStep()) {
     undo_.Reset(false);
     return;
@@ -216,7 +217,6 @@ void THexEditorCore::Undo() {
   SetRedoRecord(h);
   const auto restore = [&](const THexChange &change) {
     RestoreUndoState(h, selection, false);
-    view_->Repaint();
     Changed(change);
   };
 
@@ -233,10 +233,10 @@ void THexEditorCore::Undo() {
     InsertRaw(step.Data, h.Count, pos);
     restore({pos, 0, h.Count});
     MoveBookmarks(pos, h.Count, DataSize());
-    marks_.CutBack(pos);
+    CutMarksBack(pos);
     break;
   case ukInsert:
-    RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
+    RemoveRange(pos, pos + h.Count, caret_);
     restore({pos, h.Count, 0});
     // A bookmark on a removed byte stays at the insertion point; only
     // those behind the removed bytes move back.
@@ -244,31 +244,31 @@ void THexEditorCore::Undo() {
       if (b.Position > pos && b.Position < pos + h.Count)
         b.Position = pos;
     MoveBookmarks(pos + h.Count, -h.Count, DataSize());
-    marks_.CutBack(pos);
+    CutMarksBack(pos);
     break;
   case ukReplace:
-    RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
+    RemoveRange(pos, pos + h.Count, caret_);
     InsertRaw(step.Data, h.SecondCount, pos);
     restore({pos, h.Count, h.SecondCount});
     MoveBookmarks(pos + h.Count, h.SecondCount - h.Count, DataSize());
-    marks_.CutBack(std::max(pos - 1, 0));
+    CutMarksBack(std::max(pos - 1, 0));
     break;
   case ukAppend: {
     const qint32 appended = DataSize() - pos;
-    MoveCurrentCell(THexCell{hexlayout::FirstDataColumn, currentCell_.Row});
+    MoveCaret(RowStartOfCaret());
     data_.SetSize(pos);
-    UpdateGridSize();
+    NoteData(pos, -1);
+    ExtentChanged();
     // The appended bytes are gone: so is a selection over them.
-    if (selEnd_ >= pos)
+    if (selection_.Last >= pos)
       DropSelection(false);
-    marks_.CutBack(pos);
+    CutMarksBack(pos);
     restore({pos, appended, 0});
     break;
   }
   default:
     break;
   }
-  view_->Repaint();
   undo_.RemoveNewest();
 }
 
@@ -299,7 +299,7 @@ void THexEditorCore::SetRedoRecord(const THeader &step) {
     Put32(at + 4, b.InCharField ? 1u : 0u);
     at += BookmarkSize;
   }
-  PutSelection(at, {selStart_, selEnd_, selAnchor_});
+  PutSelection(at, {selection_.First, selection_.Last, selection_.Anchor});
   if (kept)
     undo_.SetRedo(std::move(record), HeaderSize, dataArea, std::move(*kept));
   else
@@ -309,6 +309,7 @@ void THexEditorCore::SetRedoRecord(const THeader &step) {
 bool THexEditorCore::Redo() {
   if (!undo_.HasRedo())
     return false;
+  const auto operation = Operation();
   // A record whose data is set aside is read without it.
   std::optional<THexMemoryStream::TKept> kept;
   if (undo_.RedoData())
@@ -335,7 +336,7 @@ bool THexEditorCore::Redo() {
     change = {pos, h.Count, h.Count};
     break;
   case ukRemove:
-    RemoveRange(pos, pos + h.Count, currentCell_.Row, currentCell_.Col);
+    RemoveRange(pos, pos + h.Count, caret_);
     change = {pos, h.Count, 0};
     break;
   case ukInsert:
@@ -343,7 +344,7 @@ bool THexEditorCore::Redo() {
     change = {pos, 0, h.Count};
     break;
   case ukReplace:
-    RemoveRange(pos, pos + h.SecondCount, currentCell_.Row, currentCell_.Col);
+    RemoveRange(pos, pos + h.SecondCount, caret_);
     insert(pos, h.Count);
     change = {pos, h.SecondCount, h.Count};
     break;
@@ -358,12 +359,13 @@ bool THexEditorCore::Redo() {
     break;
   }
   if (kind != ukChange)
-    marks_.CutBack(pos);
+    CutMarksBack(pos);
 
   for (int i = 0; i < BookmarkCount; ++i) {
     const std::uint8_t *mark = marks + qint64(BookmarkSize) * i;
     bookmarks_[size_t(i)] = THexBookmark{GetI32(mark), (Get32(mark + 4) & 0xFF) != 0};
   }
+  NoteDisplay(0);
   RestoreUndoState(h, &selection, true);
   inCharField_ = (h.Flags & ufCharField) != 0;
   SetByteModified(pos, (h.Flags & ufFirstMarked) != 0);
@@ -371,7 +373,6 @@ bool THexEditorCore::Redo() {
     SetByteModified(pos + 1, (h.Flags & ufSecondMarked) != 0);
 
   undo_.RestorePopped();
-  view_->Repaint();
   BookmarkChanged();
   undo_.ClearRedo();
   Changed(change);

@@ -9,10 +9,9 @@
 THexStatus HexStatusOf(const THexEditorCore &editor) noexcept {
   THexStatus s;
   s.Size = editor.DataSize();
-  const THexCell cell = editor.CurrentCell();
-  s.Caret = std::clamp<qint64>(editor.PositionOfCell(cell.Col, cell.Row), 0, s.Size);
-  s.SelFirst = editor.SelStart();
-  s.SelLast = editor.SelEnd();
+  s.Caret = std::clamp<qint64>(editor.Caret().Position, 0, s.Size);
+  s.SelFirst = editor.Selection().First;
+  s.SelLast = editor.Selection().Last;
   s.Insert = editor.InsertMode();
   s.Modified = editor.DataModified();
   return s;

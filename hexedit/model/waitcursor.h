@@ -4,13 +4,9 @@
 
 #include "hexedit/model/hexeditorcore.h"
 
-class TWaitCursor {
-public:
-  explicit TWaitCursor(THexEditorCore &core) : core_(core) { core_.ShowWaitCursor(); }
-  ~TWaitCursor() { core_.RestoreCursor(); }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
+#include <QScopeGuard>
 
-private:
-  THexEditorCore &core_;
-};
+[[nodiscard]] inline auto WaitCursor(THexEditorCore &core) {
+  core.ShowWaitCursor();
+  return qScopeGuard([&core] { core.RestoreCursor(); });
+}

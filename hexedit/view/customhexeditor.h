@@ -1,10 +1,12 @@
-// The hex editor control: the scrolling grid over the headless core. The
-// core holds the data, the selection and the current cell; the control lays
-// the grid out, paints it and turns keys and mouse input into the core's
-// operations.
+// The hex editor control: the scrolling grid over a headless core it owns
+// or is handed. The core holds the data, the selection and the caret as a
+// data position; the control maps positions to grid cells, lays the grid
+// out, repaints what the core's notices name and turns keys and mouse input
+// into the core's operations.
 #pragma once
 
 #include "hexedit/model/hexeditorcore.h"
+#include "hexedit/model/hexlayout.h"
 #include "hexedit/model/offsetformat.h"
 #include "hexedit/view/bookmarkicons.h"
 #include "hexedit/view/hexgrid.h"
@@ -12,6 +14,8 @@
 #include <QBasicTimer>
 #include <QRawFont>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class THexColors;
@@ -22,11 +26,169 @@ struct THexLayoutParams;
 using THexDrawCellEvent =
     std::function<void(QPainter &canvas, int col, int row, QString &text, const QRect &rect, bool &defaultDraw)>;
 
-class TCustomHexEditor : public THexGrid, public THexEditorCore, private THexViewServices {
+class TCustomHexEditor : public THexGrid, private THexViewServices {
   Q_OBJECT
 public:
+  static constexpr int BookmarkCount = THexEditorCore::BookmarkCount;
+
+  // With a core of its own, holding an empty untitled document.
   explicit TCustomHexEditor(QWidget *parent = nullptr);
   ~TCustomHexEditor() override;
+
+  // --- the core ---
+  [[nodiscard]] THexEditorCore &Core() noexcept { return *core_; }
+  [[nodiscard]] const THexEditorCore &Core() const noexcept { return *core_; }
+  // Shows a core the control is handed and does not own; it must outlive
+  // the control or be replaced first. The control's own core goes.
+  void SetCore(THexEditorCore &core);
+
+  // --- grid cells of data positions ---
+  // Columns 0 and 1 are the gutter and a spacer, rows 0 and 1 the ruler and
+  // a zero-height row; then the hex columns (two per byte), the gap column
+  // and the character columns.
+  [[nodiscard]] int ColCount() const noexcept;
+  [[nodiscard]] int RowCount() const noexcept;
+  [[nodiscard]] int LastHexColumn() const noexcept { return hexlayout::LastHexColumn(BytesPerRow()); }
+  [[nodiscard]] int GapColumn() const noexcept { return hexlayout::GapColumn(BytesPerRow()); }
+  [[nodiscard]] int FirstCharColumn() const noexcept { return hexlayout::FirstCharColumn(BytesPerRow()); }
+  [[nodiscard]] bool IsCharColumn(int col) const noexcept { return col > GapColumn(); }
+  // The data position of a cell; records the cell's field as the core's
+  // position-in-character-field state.
+  qint32 CellToPosition(int col, int row);
+  // The same without touching any state.
+  [[nodiscard]] qint32 PositionOfCell(int col, int row) const noexcept;
+  [[nodiscard]] THexCell PositionToCell(qint32 position, bool inCharField) const noexcept;
+  [[nodiscard]] int OtherFieldColumn(int col) const noexcept;
+  [[nodiscard]] int RowOfPosition(qint32 position) const noexcept;
+  // The cell the caret stands on, and the caret a cell stands for.
+  [[nodiscard]] THexCell CellOfCaret(const THexCaret &caret) const noexcept;
+  [[nodiscard]] THexCaret CaretOfCell(int col, int row) const noexcept;
+  [[nodiscard]] THexCell CurrentCell() const noexcept { return CellOfCaret(core_->Caret()); }
+  // A cell past the data, where the caret may not stand.
+  [[nodiscard]] bool IsPastData(int col, int row) const noexcept { return core_->IsPastData(CaretOfCell(col, row)); }
+  // The cell that ends a run of edits: the last byte, or the append
+  // position in insert mode, in the given field.
+  [[nodiscard]] THexCell LastCell(bool inCharField) const noexcept {
+    return CellOfCaret(core_->LastCaret(inCharField));
+  }
+  // The cell the caret steps to, left or right; none at the data's edge.
+  [[nodiscard]] std::optional<THexCell> CellBeside(bool right);
+  // Removes bytes and puts the caret on the given cell (none for a
+  // negative column), as the core's RemoveRange does with a caret.
+  void RemoveRange(qint32 start, qint32 endExclusive, int caretRow, int caretColumn);
+
+  // --- the core's operations, as the control offers them ---
+  [[nodiscard]] qint32 DataSize() const noexcept { return core_->DataSize(); }
+  void SetDataSize(qint64 newSize) { core_->SetDataSize(newSize); }
+  [[nodiscard]] std::uint8_t ByteAt(qint32 position) const { return core_->ByteAt(position); }
+  void SetByteAt(qint32 position, std::uint8_t value) { core_->SetByteAt(position, value); }
+  void ReadData(void *dest, qint32 position, qint32 count) const { core_->ReadData(dest, position, count); }
+  virtual void WriteData(const void *source, qint32 position, qint32 count) {
+    core_->WriteData(source, position, count);
+  }
+  [[nodiscard]] std::uint8_t *DataPointer(qint32 position, qint32 count) { return core_->DataPointer(position, count); }
+  void LoadFromStream(QIODevice &stream) { core_->LoadFromStream(stream); }
+  void SaveToStream(QIODevice &stream) { core_->SaveToStream(stream); }
+  void LoadFromFile(const QString &name) { core_->LoadFromFile(name); }
+  // Saving over the document's own file asks CheckSaveAllowed first.
+  void SaveToFile(const QString &name, bool clearMarks);
+  void NewEmptyData(const QString &title = QString()) { core_->NewEmptyData(title); }
+  [[nodiscard]] bool CanSave() const { return core_->CanSave(); }
+  virtual void CheckSaveAllowed() { core_->CheckSaveAllowed(); }
+  [[nodiscard]] static QString Version() { return THexEditorCore::Version(); }
+  [[nodiscard]] const QString &DocumentName() const noexcept { return core_->DocumentName(); }
+  void SetDocumentName(const QString &name) { core_->SetDocumentName(name); }
+  [[nodiscard]] bool DataModified() const noexcept { return core_->DataModified(); }
+  void SetDataModified(bool value) noexcept { core_->SetDataModified(value); }
+  void InsertData(const void *buffer, qint32 size, qint32 position, const QString &description = QString(),
+                  bool moveCaret = true) {
+    core_->InsertData(buffer, size, position, description, moveCaret);
+  }
+  void AppendData(const void *buffer, qint32 size, const QString &description = QString(), bool moveCaret = true) {
+    core_->AppendData(buffer, size, description, moveCaret);
+  }
+  void ReplaceSelected(const void *buffer, qint32 size, const QString &description = QString(), bool moveCaret = true) {
+    core_->ReplaceSelected(buffer, size, description, moveCaret);
+  }
+  void DeleteSelected(const QString &description = QString()) { core_->DeleteSelected(description); }
+  qint32 ReplaceRange(const void *buffer, qint32 position, qint32 oldLength, qint32 newLength,
+                      const QString &description = QString(), bool moveCaret = true) {
+    return core_->ReplaceRange(buffer, position, oldLength, newLength, description, moveCaret);
+  }
+  void EraseAtCaret(bool backspace, const QString &description = QString()) {
+    core_->EraseAtCaret(backspace, description);
+  }
+  [[nodiscard]] bool NoSizeChange() const noexcept { return core_->NoSizeChange(); }
+  void SetNoSizeChange(bool value) { core_->SetNoSizeChange(value); }
+  [[nodiscard]] bool AllowInsertMode() const noexcept { return core_->AllowInsertMode(); }
+  void SetAllowInsertMode(bool value) { core_->SetAllowInsertMode(value); }
+  [[nodiscard]] bool ReadOnlyView() const noexcept { return core_->ReadOnlyView(); }
+  void SetReadOnlyView(bool value) { core_->SetReadOnlyView(value); }
+  [[nodiscard]] bool SizeFixed() const noexcept { return core_->SizeFixed(); }
+  [[nodiscard]] bool InsertMode() const noexcept { return core_->InsertMode(); }
+  void SetInsertMode(bool value) { core_->SetInsertMode(value); }
+  void ApplyInsertMode(bool value) { core_->ApplyInsertMode(value); }
+  [[nodiscard]] qint32 MaxUndo() const noexcept { return core_->MaxUndo(); }
+  void SetMaxUndo(qint32 value) noexcept { core_->SetMaxUndo(value); }
+  [[nodiscard]] bool IsByteModified(qint32 position) const noexcept { return core_->IsByteModified(position); }
+  void SetByteModified(qint32 position, bool value) { core_->SetByteModified(position, value); }
+  [[nodiscard]] int BytesPerRow() const noexcept { return core_->BytesPerRow(); }
+  void SetBytesPerRow(int value) { core_->SetBytesPerRow(value); }
+  [[nodiscard]] bool AutoBytesPerRow() const noexcept { return core_->AutoBytesPerRow(); }
+  // Switching it on sizes the rows to the width at once.
+  void SetAutoBytesPerRow(bool value);
+  [[nodiscard]] int BytesPerColumn() const noexcept { return core_->BytesPerColumn(); }
+  void SetBytesPerColumn(int value) { core_->SetBytesPerColumn(value); }
+  [[nodiscard]] int BytesPerUnit() const noexcept { return core_->BytesPerUnit(); }
+  void SetBytesPerUnit(int value) { core_->SetBytesPerUnit(value); }
+  [[nodiscard]] bool UnicodeChars() const noexcept { return core_->UnicodeChars(); }
+  void SetUnicodeChars(bool value) { core_->SetUnicodeChars(value); }
+  [[nodiscard]] bool UnicodeBigEndian() const noexcept { return core_->UnicodeBigEndian(); }
+  void SetUnicodeBigEndian(bool value) { core_->SetUnicodeBigEndian(value); }
+  [[nodiscard]] THexTranslationKind Translation() const noexcept { return core_->Translation(); }
+  void SetTranslation(THexTranslationKind value) { core_->SetTranslation(value); }
+  [[nodiscard]] bool SwapNibbles() const noexcept { return core_->SwapNibbles(); }
+  void SetSwapNibbles(bool value) { core_->SetSwapNibbles(value); }
+  [[nodiscard]] bool HexLowerCase() const noexcept { return core_->HexLowerCase(); }
+  void SetHexLowerCase(bool value) { core_->SetHexLowerCase(value); }
+  [[nodiscard]] char MaskChar() const noexcept { return core_->MaskChar(); }
+  void SetMaskChar(char value) { core_->SetMaskChar(value); }
+  [[nodiscard]] QByteArray HexTextToBytes(const QString &text) const { return core_->HexTextToBytes(text); }
+  [[nodiscard]] bool FindProgress() const noexcept { return core_->FindProgress(); }
+  void SetFindProgress(bool value) noexcept { core_->SetFindProgress(value); }
+  [[nodiscard]] QByteArray PrepareSearchData(const QByteArray &text, bool ignoreCase, bool isText) {
+    return core_->PrepareSearchData(text, ignoreCase, isText);
+  }
+  [[nodiscard]] qint32 Find(const void *pattern, qint32 count, qint32 start, qint32 end, bool ignoreCase) {
+    return core_->Find(pattern, count, start, end, ignoreCase);
+  }
+  [[nodiscard]] bool PositionInCharField() const noexcept { return core_->PositionInCharField(); }
+  [[nodiscard]] qint32 CaretPosition() const noexcept { return core_->CaretPosition(); }
+  qint32 SetCaretPosition(qint32 offset, THexSeekOrigin origin) { return core_->SetCaretPosition(offset, origin); }
+  [[nodiscard]] bool HasSelection() const noexcept { return core_->HasSelection(); }
+  [[nodiscard]] qint32 SelectionStart() const noexcept { return core_->SelectionStart(); }
+  [[nodiscard]] qint32 SelectionEnd() const noexcept { return core_->SelectionEnd(); }
+  [[nodiscard]] qint32 SelLength() const noexcept { return core_->SelLength(); }
+  void SetSelectionStart(qint32 position) { core_->SetSelectionStart(position); }
+  void SetSelectionEnd(qint32 position) { core_->SetSelectionEnd(position); }
+  void SelectRange(qint32 anchor, qint32 other) { core_->SelectRange(anchor, other); }
+  void DropSelection(bool repaint) { core_->DropSelection(repaint); }
+  [[nodiscard]] bool IsSelected(qint32 position) const noexcept { return core_->IsSelected(position); }
+  void SetBookmark(int index, qint32 position, bool inCharField) { core_->SetBookmark(index, position, inCharField); }
+  bool GotoBookmark(int index) { return core_->GotoBookmark(index); }
+  [[nodiscard]] const THexBookmark &Bookmark(int index) const { return core_->Bookmark(index); }
+  void RecordUndo(int kind, qint32 position, qint32 count, qint32 secondCount, const QString &description = QString()) {
+    core_->RecordUndo(kind, position, count, secondCount, description);
+  }
+  void RecordMultiUndo(qint32 count, const QString &description = QString()) {
+    core_->RecordMultiUndo(count, description);
+  }
+  [[nodiscard]] bool CanUndo() const noexcept { return core_->CanUndo(); }
+  [[nodiscard]] bool CanRedo() const noexcept { return core_->CanRedo(); }
+  void Undo() { core_->Undo(); }
+  bool Redo() { return core_->Redo(); }
+  void BeginUndoUpdate() { core_->BeginUndoUpdate(); }
+  qint32 EndUndoUpdate() { return core_->EndUndoUpdate(); }
 
   // --- layout ---
   [[nodiscard]] bool ShowRuler() const noexcept { return showRuler_; }
@@ -120,8 +282,10 @@ public:
   void SetWantTabs(bool value) noexcept { wantTabs_ = value; }
   // Places the caret on the current cell, off-screen when it is scrolled away.
   void UpdateCaretPosition();
-  void ApplyInsertMode(bool value) override;
-  void SetReadOnlyView(bool value) override;
+  // The field the caret was last placed in while focused; decides which
+  // field is painted as active.
+  [[nodiscard]] bool CaretInCharField() const noexcept { return caretInCharField_; }
+  void SetCaretInCharField(bool value) noexcept { caretInCharField_ = value; }
   // The key handler: key is a Qt::Key, shift the modifiers held. The
   // extended control runs it before its own keys.
   virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
@@ -153,7 +317,8 @@ public:
 
 protected:
   // --- painting (protected) ---
-  void ApplyAutoBytesPerRow() override;
+  // Sizes BytesPerRow to the width, while AutoBytesPerRow is on.
+  void ApplyAutoBytesPerRow();
   void timerEvent(QTimerEvent *event) override;
 
   // --- keyboard and caret (protected) ---
@@ -180,7 +345,8 @@ protected:
   // Keeps the next release from dropping the selection under the press.
   void ClearPressOnSelection() noexcept { pressOnSelection_ = false; }
 
-  // The grid's and the core's hook for moves of the current cell.
+  // The grid's hook for moves of the current cell, also those the core
+  // makes.
   bool SelectCell(int col, int row) override;
   void CurrentCellMoved() override;
   void Paint(QPainter &painter, const QRect &dirty) override;
@@ -189,15 +355,22 @@ protected:
 
 private:
   // THexViewServices
-  void Repaint() override;
-  void RepaintPositions(qint32 first, qint32 last) override;
-  void GridSizeChanged() override;
-  void LayoutChanged() override { UpdateLayout(); }
-  [[nodiscard]] bool IsEnabled() const override { return isEnabled(); }
-  void CurrentCellChanged(bool scrollIntoView) override;
+  void Notice(const THexNotice &notice) override;
+  bool ApplyCaretMove(const THexCaret &to) override;
+  bool StepAfterTyping() override;
   void PostSelectionChanged() override;
   void ShowWaitCursor() override;
   void RestoreCursor() override;
+
+  void AttachCore();
+  // Brings the grid up to the core: the layout when what it is laid out
+  // from changed, else the row count.
+  void FollowCore();
+  void SyncGridSize();
+  // Repaints the rows holding positions first .. last (-1: to the end).
+  void RepaintPositions(qint32 first, qint32 last);
+  void RepaintRows(qint64 firstRow, qint64 lastRow);
+  void RepaintSelectionChange(const THexSelection &before, const THexSelection &now);
 
   [[nodiscard]] THexOffsetFormat::TUnitSources UnitSources() const;
   [[nodiscard]] THexLayoutParams LayoutParams() const;
@@ -250,7 +423,6 @@ private:
   bool KeyLeftRight(bool right);
   bool KeyEditing(int key, Qt::KeyboardModifiers shift);
   bool KeyBookmark(int key, Qt::KeyboardModifiers shift);
-  void StepAfterTyping() override;
   void MoveTo(THexCell cell) { FocusCell(cell.Col, cell.Row, true); }
   bool wantTabs_ = true;
 
@@ -273,4 +445,10 @@ private:
   int rulerNumberBase_ = 16;
   QString hexRuler_, charRuler_;
   bool inAutoSizing_ = false;
+  quint64 layoutRevision_ = ~quint64(0);
+  bool caretInCharField_ = true;
+
+  // The core shown: the control's own, or one it was handed.
+  std::unique_ptr<THexEditorCore> ownCore_;
+  THexEditorCore *core_ = nullptr;
 };

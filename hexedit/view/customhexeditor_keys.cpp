@@ -68,9 +68,9 @@ void TCustomHexEditor::PlaceCaret(int x, int y, int col) {
     return;
   if (col >= 0 && col < ColCount()) {
     const bool inChar = IsCharColumn(col);
-    SetPositionInCharField(inChar);
-    if (CaretInCharField() != inChar) {
-      SetCaretInCharField(inChar);
+    core_->SetPositionInCharField(inChar);
+    if (caretInCharField_ != inChar) {
+      caretInCharField_ = inChar;
       viewport()->update(); // the active field's background moves
     }
   }
@@ -87,27 +87,8 @@ void TCustomHexEditor::focusInEvent(QFocusEvent *event) {
 void TCustomHexEditor::focusOutEvent(QFocusEvent *event) {
   THexGrid::focusOutEvent(event);
   SetCaretRect(QRect());
-  SetSelecting(false);
+  core_->SetSelecting(false);
   viewport()->update();
-}
-
-void TCustomHexEditor::ApplyInsertMode(bool value) {
-  const bool before = InsertFlag();
-  THexEditorCore::ApplyInsertMode(value);
-  if (InsertFlag() == before)
-    return;
-  if (hasFocus())
-    RebuildCaret(); // the automatic caret shape follows the mode
-  UpdateCaretPosition();
-}
-
-void TCustomHexEditor::SetReadOnlyView(bool value) {
-  if (value == ReadOnlyView())
-    return;
-  THexEditorCore::SetReadOnlyView(value);
-  if (hasFocus() && CaretKind() == THexCaretKind::ckAuto)
-    RebuildCaret(); // the automatic caret shape follows the switch
-  UpdateCaretPosition();
 }
 
 // ---------------------------------------------------------------- events
@@ -298,7 +279,7 @@ bool TCustomHexEditor::KeyEditing(int key, Qt::KeyboardModifiers shift) {
     return true;
   case Qt::Key_Shift:
     if (Exactly(shift, Qt::ShiftModifier) || Exactly(shift, Qt::ShiftModifier | Qt::ControlModifier))
-      SetSelecting(true);
+      core_->SetSelecting(true);
     return true;
   default:
     return false;
@@ -322,10 +303,5 @@ bool TCustomHexEditor::KeyBookmark(int key, Qt::KeyboardModifiers shift) {
 void TCustomHexEditor::KeyPress(char16_t key) {
   if (OnKeyPress)
     OnKeyPress(key);
-  TypeKey(key);
-}
-
-void TCustomHexEditor::StepAfterTyping() {
-  int right = Qt::Key_Right;
-  KeyDown(right, Qt::NoModifier);
+  core_->TypeKey(key);
 }

@@ -9,6 +9,7 @@
 #include "hexedit/view/hexpaint.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 
 // ---------------------------------------------------------------- layout
 
@@ -116,6 +117,7 @@ void TCustomHexEditor::UpdateGutterWidth() {
 }
 
 void TCustomHexEditor::UpdateLayout() {
+  layoutRevision_ = core_->LayoutRevision();
   if (!(glyphFont_ == font()) || !rawFont_.isValid()) {
     // Character size and glyph cache belong to one font; most relayouts
     // (every insert or delete ends in one) keep them.
@@ -151,13 +153,10 @@ void TCustomHexEditor::ApplyAutoBytesPerRow() {
   if (!AutoBytesPerRow() || cw_ < 0 || inAutoSizing_)
     return;
   inAutoSizing_ = true;
-  struct Restore {
-    bool &flag;
-    ~Restore() { flag = false; }
-  } restore{inAutoSizing_};
+  const auto restore = qScopeGuard([this] { inAutoSizing_ = false; });
   const int value = hexlayout::AutoBytesPerRow(LayoutParams(), viewport()->width(), ColWidth(0), ColWidth(1));
   try {
-    SetBytesPerRowAuto(value);
+    core_->SetBytesPerRowAuto(value);
   } catch (const Exception &) {
     // Automatic sizing never raises; the rows keep their width.
   }
@@ -172,6 +171,8 @@ void TCustomHexEditor::changeEvent(QEvent *event) {
   } else if (event->type() == QEvent::LayoutDirectionChange) {
     UpdateCaretPosition(); // a mirrored grid shows a digit's caret elsewhere
     viewport()->update();
+  } else if (event->type() == QEvent::EnabledChange) {
+    core_->SetEnabled(isEnabled());
   }
 }
 

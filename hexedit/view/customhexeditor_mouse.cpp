@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -40,13 +41,10 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
   if (!selectCellBusy_) {
     // The redirections below move the current cell through here again.
     selectCellBusy_ = true;
-    struct Restore {
-      bool &flag;
-      ~Restore() { flag = false; }
-    } restore{selectCellBusy_};
+    const auto restore = qScopeGuard([this] { selectCellBusy_ = false; });
     if (!ShiftDown() && !LeftButtonDown())
       DropSelection(true);
-    SetPositionInCharField(IsCharColumn(col));
+    core_->SetPositionInCharField(IsCharColumn(col));
     if (IsPastData(col, row)) {
       const THexCell last = LastCell(IsCharColumn(col));
       FocusCell(last.Col, last.Row, true);
@@ -66,10 +64,11 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
     InvalidateRow(row);
     InvalidateRow(0);
   }
-  if (IsSelecting()) {
+  THexEditorCore &core = *core_;
+  if (core.IsSelecting()) {
     const qint32 target = CellToPosition(col, row);
     const qint32 from = PositionOfCell(current.Col, current.Row);
-    qint32 begin = SelectionBegin() == -1 ? from : SelectionBegin();
+    qint32 begin = core.SelectionBegin() == -1 ? from : core.SelectionBegin();
     const qint32 unit = BytesPerUnit();
     if (!InsertMode()) {
       // The begin takes the end of its unit that the selection covers.
@@ -77,7 +76,7 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
         begin = FloorToUnit(begin, unit);
       else
         begin = std::min(FloorToUnit(begin, unit) + unit - 1, DataSize() - 1);
-      SetSelectionBegin(begin);
+      core.SetSelectionBegin(begin);
       SelectRange(begin, target);
     } else {
       // Positions are the gaps between bytes: the selection lies between them.
@@ -85,10 +84,10 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
       begin = FloorToUnit(begin, unit);
       if (t == begin) {
         DropSelection(true);
-        SetSelectionBegin(t);
-        SetSelecting(true);
+        core.SetSelectionBegin(t);
+        core.SetSelecting(true);
       } else {
-        SetSelectionBegin(begin);
+        core.SetSelectionBegin(begin);
         if (t < begin)
           SelectRange(begin - unit, t);
         else
@@ -99,12 +98,12 @@ bool TCustomHexEditor::SelectCell(int col, int row) {
     DropSelection(true);
   }
   placeCaret(col, row);
-  SelectionChanged();
+  core.SelectionChanged();
   return true;
 }
 
 void TCustomHexEditor::CurrentCellMoved() {
-  AdoptCurrentCell(THexCell{Col(), Row()});
+  core_->AdoptCaret(CaretOfCell(Col(), Row()));
   UpdateCaretPosition();
 }
 
@@ -120,7 +119,7 @@ void TCustomHexEditor::SelectAll() {
 
 THexCell TCustomHexEditor::AdjustMousePoint(QPoint &point) const {
   THexCell cell = MouseCoord(point);
-  if (!InsertFlag() || cell.Col < 0 || cell.Row < 0)
+  if (!core_->InsertFlag() || cell.Col < 0 || cell.Row < 0)
     return cell;
   // Row 0 is fixed, so its rectangle gives a column's place whatever the
   // vertical scrolling; an empty one means the column is scrolled away.
@@ -159,7 +158,7 @@ QPoint TCustomHexEditor::GridPoint(QPoint viewportPoint) const {
   const QPoint point = VisualPoint(viewportPoint);
   // In insert mode the mirror image is right as it is: the caret stands
   // in the gaps, and the bar it shows there is mirrored along.
-  if (!Mirrored() || InsertFlag())
+  if (!Mirrored() || core_->InsertFlag())
     return point;
   const int col = MouseCoord(point).Col;
   if (col < hexlayout::FirstDataColumn || col > LastHexColumn())
@@ -197,7 +196,7 @@ void TCustomHexEditor::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) {
-  SetSelecting(false);
+  core_->SetSelecting(false);
   pressOnSelection_ = false;
   THexCell cell = MouseCoord(point);
   if (button == Qt::LeftButton)
@@ -218,7 +217,7 @@ void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doub
   } else if (hexlayout::IsDataCell(cell.Col, cell.Row)) {
     DropSelection(true);
     if (!doubleClick)
-      SetSelecting(true); // a drag extends the selection from here
+      core_->SetSelecting(true); // a drag extends the selection from here
   }
 }
 

@@ -132,7 +132,7 @@ void TCustomHexEditor::Paint(QPainter &painter, const QRect &dirty) {
   pc.lastCol = GridColCount() - 1;
   pc.batch = !OnDrawCell;
   pc.fontColor = palette().color(QPalette::Text);
-  const THexTranslator &translator = Translator();
+  const THexTranslator &translator = core_->Translator();
   for (int b = 0; b < 256; ++b)
     pc.display[std::size_t(b)] = translator.DataByteToDisplay(std::uint8_t(b));
   pc.digits = translator.HexDigits();
@@ -150,7 +150,7 @@ void TCustomHexEditor::Paint(QPainter &painter, const QRect &dirty) {
     }
   }
   // Painting reads state; the field recorded per cell lasts for the cell only.
-  const bool savedField = PositionInCharField();
+  const bool savedField = core_->PositionInCharField();
 
   PaintTextCells(painter, pc);
   int y = pc.info.Vert.FixedBoundary;
@@ -162,7 +162,7 @@ void TCustomHexEditor::Paint(QPainter &painter, const QRect &dirty) {
   }
   PaintBands(painter, pc);
 
-  SetPositionInCharField(savedField);
+  core_->SetPositionInCharField(savedField);
   paintedPosition_ = -1;
   paintedPositionInHex_ = false;
   paintedPositionSelected_ = false;
@@ -342,8 +342,8 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
   const int lastHex = LastHexColumn();
   const int caretCol = Col();
   const int caretRow = Row();
-  const bool caretInChar = CaretInCharField();
-  const THexTranslator &translator = Translator();
+  const bool caretInChar = caretInCharField_;
+  const THexTranslator &translator = core_->Translator();
 
   const qint64 rowStart = hexlayout::RowStart(row, bpr);
   std::array<std::uint8_t, 257> bytes{};
@@ -355,7 +355,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
   state.Focused = pc.focused;
   state.HideSelection = hideSelection_;
   state.GraySelectionIfNotFocused = graySelectionIfNotFocused_;
-  const qint32 selLast = SelEnd();
+  const qint32 selLast = core_->Selection().Last;
 
   // The other field's frame mirrors the caret while focused.
   int mirrorCol = -1;
@@ -383,7 +383,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     const qint32 p = qint32(std::min<qint64>(rowStart + offset, std::numeric_limits<qint32>::max()));
     paintedPosition_ = p;
     paintedPositionInHex_ = !inChar;
-    SetPositionInCharField(inChar);
+    core_->SetPositionInCharField(inChar);
     state.InHex = !inChar;
     state.Active = inChar == caretInChar;
     state.EdgeColumn = col == pc.lastCol || col == lastHex;

@@ -65,7 +65,9 @@ protected:
       return dlg.result();
     });
   }
-  [[nodiscard]] std::pair<qint32, qint32> Selection() { return {window.heData->SelStart(), window.heData->SelEnd()}; }
+  [[nodiscard]] std::pair<qint32, qint32> Selection() {
+    return {window.heData->Core().Selection().First, window.heData->Core().Selection().Last};
+  }
 
   TfmMain window;
   QStringList errors;
@@ -81,7 +83,7 @@ TEST_F(FindCommands, HexInputFindsBytesAndFindNextMovesOn) {
   window.acEditFind->trigger();
   EXPECT_TRUE(window.acEditFindNext->isEnabled());
   EXPECT_EQ(Selection(), std::make_pair(2, 3));
-  EXPECT_EQ(window.heData->SelAnchor(), 3); // selected from its end
+  EXPECT_EQ(window.heData->Core().Selection().Anchor, 3); // selected from its end
   window.acEditFindNext->trigger();
   EXPECT_EQ(Selection(), std::make_pair(6, 7));
   window.acEditFindNext->trigger();
@@ -120,12 +122,12 @@ TEST_F(FindCommands, PatternMustBeWholeUnits) {
 
 TEST_F(FindCommands, ReplaceAllWithAReplacementContainingThePatternTerminates) {
   Load(QByteArray("ab-ab-ab"));
-  window.heData->SetCaretPosition(7, 0); // Replace All starts at the beginning anyway
+  window.heData->SetCaretPosition(7, THexSeekOrigin::soBeginning); // Replace All starts at the beginning anyway
   AnswerReplace(QStringLiteral("ab"), QStringLiteral("xabx"), true);
   window.acEditReplace->trigger();
   EXPECT_EQ(Data(), QByteArray("xabx-xabx-xabx"));
   EXPECT_EQ(messages, QStringList{QStringLiteral("3 replacemets.")});
-  EXPECT_EQ(window.heData->UndoStorage().StepCount(), 3); // one step per match
+  EXPECT_EQ(window.heData->Core().UndoStorage().StepCount(), 3); // one step per match
   while (window.heData->CanUndo())
     window.heData->Undo();
   EXPECT_EQ(Data(), QByteArray("ab-ab-ab"));
@@ -133,7 +135,7 @@ TEST_F(FindCommands, ReplaceAllWithAReplacementContainingThePatternTerminates) {
 
 TEST_F(FindCommands, SingleReplaceStartsAtTheCaretAndEmptyReplacementDeletes) {
   Load(QByteArray("ab-ab-ab"));
-  window.heData->SetCaretPosition(1, 0);
+  window.heData->SetCaretPosition(1, THexSeekOrigin::soBeginning);
   AnswerReplace(QStringLiteral("ab"), QString(), false);
   window.acEditReplace->trigger();
   EXPECT_EQ(Data(), QByteArray("ab--ab"));

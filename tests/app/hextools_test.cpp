@@ -250,7 +250,7 @@ TEST_F(HexTools, InspectorShowsTheBytesAtTheCaretOrTheSelectionStart) {
   ShowWindow();
   LoadHex(Counting(32));
   ShowInspector();
-  window.heData->SetCaretPosition(2, 0);
+  window.heData->SetCaretPosition(2, THexSeekOrigin::soBeginning);
   QCoreApplication::processEvents();
   // 02 03 04 05 06 07 08 09
   EXPECT_EQ(window.pnInspector->laPosition->text(), QStringLiteral("At 0x2 (2)"));
@@ -268,7 +268,7 @@ TEST_F(HexTools, InspectorShowsTheBytesAtTheCaretOrTheSelectionStart) {
   EXPECT_EQ(Field(TField::UInt16)->text(), QStringLiteral("1029")); // 04 05 big-endian
 
   // At the last byte only the one-byte fields have a value.
-  window.heData->SetCaretPosition(31, 0);
+  window.heData->SetCaretPosition(31, THexSeekOrigin::soBeginning);
   QCoreApplication::processEvents();
   EXPECT_EQ(Field(TField::UInt8)->text(), QStringLiteral("31"));
   EXPECT_EQ(Field(TField::UInt16)->text(), QString());
@@ -281,7 +281,7 @@ TEST_F(HexTools, InspectorEditWritesExactlyItsBytesAndOneUndoRestoresThem) {
   LoadHex(Counting(64));
   ShowInspector();
   const QByteArray original = Data();
-  window.heData->SetCaretPosition(0x10, 0);
+  window.heData->SetCaretPosition(0x10, THexSeekOrigin::soBeginning);
   QCoreApplication::processEvents();
 
   // A 48-bit raw value, big-endian, in insert mode: still an overwrite.
@@ -291,13 +291,13 @@ TEST_F(HexTools, InspectorEditWritesExactlyItsBytesAndOneUndoRestoresThem) {
   QByteArray expected = original;
   expected.replace(0x10, 6, QByteArray::fromHex("0102030405FF"));
   EXPECT_EQ(Data(), expected);
-  EXPECT_EQ(window.heData->UndoStorage().StepDescription(), QStringLiteral("Inspector"));
+  EXPECT_EQ(window.heData->Core().UndoStorage().StepDescription(), QStringLiteral("Inspector"));
   EXPECT_EQ(Field(TField::UInt48)->text(), QStringLiteral("1108152157695"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
   window.heData->Undo();
   EXPECT_EQ(Data(), original);
-  EXPECT_EQ(window.heData->UndoStorage().StepCount(), 0);
+  EXPECT_EQ(window.heData->Core().UndoStorage().StepCount(), 0);
 
   // Little-endian: the low byte first.
   window.heData->SetInsertMode(false);
@@ -317,7 +317,7 @@ TEST_F(HexTools, InspectorRefusesBadValuesWithAMessageAndChangesNothing) {
   ShowWindow();
   LoadHex(Counting(16));
   ShowInspector();
-  window.heData->SetCaretPosition(3, 0);
+  window.heData->SetCaretPosition(3, THexSeekOrigin::soBeginning);
   QCoreApplication::processEvents();
   for (const char *bad : {"300", "-1", "twelve"}) {
     messages.clear();
@@ -325,7 +325,7 @@ TEST_F(HexTools, InspectorRefusesBadValuesWithAMessageAndChangesNothing) {
     ASSERT_EQ(messages.size(), 1) << bad;
     EXPECT_TRUE(messages[0].contains(QStringLiteral("uint8 takes 0 to 255"))) << messages[0].toStdString();
     EXPECT_EQ(Data(), Counting(16)) << bad;
-    EXPECT_EQ(window.heData->UndoStorage().StepCount(), 0) << bad;
+    EXPECT_EQ(window.heData->Core().UndoStorage().StepCount(), 0) << bad;
     EXPECT_EQ(Field(TField::UInt8)->text(), QStringLiteral("3")) << bad;
   }
 }

@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (dataSize > 0 && (in.Byte() & 1))
     editor.SelectRange(in.Below(dataSize), in.Below(dataSize));
   else
-    editor.SetCaretPosition(in.Below(dataSize + 1), 0);
+    editor.SetCaretPosition(in.Below(dataSize + 1), THexSeekOrigin::soBeginning);
 
   // What the other program offers: a few MIME types with payloads. File
   // lists are left out: they name files, not bytes.
@@ -160,12 +160,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckMediumBytes(payload, in);
   }
 
-  const QByteArray before = Contents(editor);
+  const QByteArray before = Contents(editor.Core());
   const bool modifiedBefore = editor.DataModified();
-  const int stepsBefore = editor.UndoStorage().StepCount();
+  const int stepsBefore = editor.Core().UndoStorage().StepCount();
   const bool selected = editor.HasSelection();
-  const qint32 from = selected ? editor.SelStart() : editor.CaretPosition();
-  const qint32 to = selected ? editor.SelEnd() + 1 : from;
+  const qint32 from = selected ? editor.Core().Selection().First : editor.CaretPosition();
+  const qint32 to = selected ? editor.Core().Selection().Last + 1 : from;
 
   TQtDataObject object(&mime);
   THResult result = ResultFail;
@@ -176,14 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     result = editor.InsertFromDataObject(object, 0, THexEditorEx::PasteSlot, effect, QPoint());
     FUZZ_CHECK((result == ResultOk) == (effect != EffectNone));
   }
-  const QByteArray after = Contents(editor);
+  const QByteArray after = Contents(editor.Core());
   if (result != ResultOk) {
     FUZZ_CHECK(after == before);
     FUZZ_CHECK(editor.DataModified() == modifiedBefore);
-    FUZZ_CHECK(editor.UndoStorage().StepCount() == stepsBefore);
+    FUZZ_CHECK(editor.Core().UndoStorage().StepCount() == stepsBefore);
     return 0;
   }
-  FUZZ_CHECK(editor.UndoStorage().StepCount() == stepsBefore + 1);
+  FUZZ_CHECK(editor.Core().UndoStorage().StepCount() == stepsBefore + 1);
   if (editor.NoSizeChange())
     FUZZ_CHECK(after.size() == before.size());
   if (editor.BytesPerUnit() == 1) {
@@ -195,8 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
   }
   editor.Undo();
-  FUZZ_CHECK(Contents(editor) == before);
+  FUZZ_CHECK(Contents(editor.Core()) == before);
   FUZZ_CHECK(editor.Redo());
-  FUZZ_CHECK(Contents(editor) == after);
+  FUZZ_CHECK(Contents(editor.Core()) == after);
   return 0;
 }

@@ -173,7 +173,7 @@ TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
   // keeps its bytes.
   EXPECT_EQ(Bytes(*to).toHex(), (target.left(8) + source.mid(4, 4) + target.mid(8)).toHex());
   EXPECT_EQ(Bytes(*from), source);
-  EXPECT_EQ(to->UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
+  EXPECT_EQ(to->Core().UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
   EXPECT_FALSE(from->DragActive());
   EXPECT_FALSE(to->DragMarkerShown());
 }
@@ -193,7 +193,7 @@ TEST(X11DragDrop, ASelectionDraggedWithinItsEditorMovesInOneUndoStep) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Bytes(editor) != before; }, 5000));
   // Moved once: out of 10..13 and in before byte 36, which is now 32.
   EXPECT_EQ(Bytes(editor).toHex(), (before.left(10) + before.mid(14, 22) + before.mid(10, 4) + before.mid(36)).toHex());
-  EXPECT_EQ(editor.UndoStorage().StepDescription(), QStringLiteral("Data moved"));
+  EXPECT_EQ(editor.Core().UndoStorage().StepDescription(), QStringLiteral("Data moved"));
   EXPECT_FALSE(editor.DragActive());
   editor.Undo();
   EXPECT_EQ(Bytes(editor), before);

@@ -93,7 +93,7 @@ TEST_F(Clipboard, CopyPutsTheSelectionOnTheClipboard) {
   ed->SetSwapNibbles(false);
   ed->SetByteAt(1, 0x99);
   EXPECT_EQ(Clip().mimeData()->text(), QStringLiteral("140024"));
-  EXPECT_EQ(ed->WaitCursorDepth(), 0);
+  EXPECT_EQ(ed->Core().WaitCursorDepth(), 0);
 }
 
 TEST_F(Clipboard, NothingSelectedCopiesNothing) {
@@ -114,7 +114,7 @@ TEST_F(Clipboard, CutCopiesAndRemovesWithItsOwnUndoStep) {
   EXPECT_TRUE(ed->CutToClipboard());
   EXPECT_EQ(Bytes(), Hex("003344"));
   EXPECT_EQ(Clip().mimeData()->data(MimeTypeOfFormat(EditorFormats().FileContents)), Hex("1122"));
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Cut to clipboard"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Cut to clipboard"));
   ed->Undo();
   EXPECT_EQ(Bytes(), Hex("0011223344"));
 
@@ -157,7 +157,7 @@ TEST_F(Clipboard, PastedHexTextFollowsTheEdgeCases) {
   PutText(QStringLiteral("xyz 7"));
   EXPECT_FALSE(ed->PasteFromClipboard());
   EXPECT_EQ(Bytes(), Hex("00"));
-  EXPECT_EQ(ed->UndoStorage().StepCount(), 0);
+  EXPECT_EQ(ed->Core().UndoStorage().StepCount(), 0);
 }
 
 TEST_F(Clipboard, TextWithoutHexIsTheDisplayPageBytes) {
@@ -292,8 +292,8 @@ TEST_F(Clipboard, PasteGoesToTheCaretOrOverTheSelection) {
     EXPECT_EQ(Bytes(), c.Expected);
     EXPECT_EQ(Selection(), c.SelectionAfter);
     EXPECT_EQ(Caret(), c.CaretAfter);
-    EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Paste from clipboard"));
-    EXPECT_EQ(ed->WaitCursorDepth(), 0);
+    EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Paste from clipboard"));
+    EXPECT_EQ(ed->Core().WaitCursorDepth(), 0);
   }
 }
 
@@ -388,7 +388,7 @@ TEST_F(Clipboard, SeveralFormatsAskTheUserAndTheBoxDecidesThatPaste) {
   QTimer::singleShot(0, [] { qobject_cast<TFormatSelDialog *>(QApplication::activeModalWidget())->reject(); });
   EXPECT_FALSE(ed->PasteFromClipboard());
   EXPECT_EQ(Bytes(), QByteArray("<b>4142</b>"));
-  EXPECT_EQ(ed->WaitCursorDepth(), 0);
+  EXPECT_EQ(ed->Core().WaitCursorDepth(), 0);
 }
 
 // Unticking "Hex text" once used to switch the control to raw characters
@@ -453,7 +453,7 @@ TEST_F(Clipboard, AFileListPastesTheFirstFile) {
   Clip().setMimeData(gone);
   EXPECT_THROW(ed->PasteFromClipboard(), EFOpenError);
   EXPECT_EQ(Bytes(), Hex("0001fffe"));
-  EXPECT_EQ(ed->WaitCursorDepth(), 0);
+  EXPECT_EQ(ed->Core().WaitCursorDepth(), 0);
 }
 
 TEST_F(Clipboard, APicturePastesAsABitmapFile) {

@@ -150,7 +150,7 @@ TEST_F(DragDrop, MovingFourBytesForwardIsOneUndoStep) {
   // The bytes after the selection close up; the four follow byte 19.
   EXPECT_EQ(Bytes(), before.left(10) + before.mid(14, 6) + before.mid(10, 4) + before.mid(20));
   EXPECT_EQ(Bytes().mid(16, 4), Hex("0a0b0c0d"));
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Data moved"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Data moved"));
   EXPECT_FALSE(ed->DragActive());
   EXPECT_FALSE(ed->SelfMoveDone());
   EXPECT_FALSE(ed->DragMarkerShown());
@@ -165,7 +165,7 @@ TEST_F(DragDrop, AMoveIgnoresNoSizeChangeWhileItRuns) {
   ed->SetNoSizeChange(true);
   Select(20, 21);
   bool fixedDuringMove = true;
-  ed->OnChange = [&] { fixedDuringMove = fixedDuringMove && ed->SizeFixed(); };
+  ed->Core().OnChange = [&] { fixedDuringMove = fixedDuringMove && ed->SizeFixed(); };
   DragSelectionTo(20, 4);
   EXPECT_FALSE(fixedDuringMove);
   EXPECT_TRUE(ed->SizeFixed());
@@ -180,7 +180,7 @@ TEST_F(DragDrop, DroppingTheSelectionOntoItselfChangesNothingInOneStep) {
   Select(10, 13);
   DragSelectionTo(11, 12);
   EXPECT_EQ(Bytes(), before);
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Data moved"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Data moved"));
   ed->Undo();
   EXPECT_EQ(Bytes(), before);
   EXPECT_FALSE(ed->CanUndo());
@@ -192,7 +192,7 @@ TEST_F(DragDrop, CtrlCopiesWithinTheEditor) {
   Select(10, 13);
   DragSelectionTo(11, 20, Qt::ControlModifier);
   EXPECT_EQ(Bytes(), before.left(20) + before.mid(10, 4) + before.mid(20));
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
 
   // Over the selection the copy replaces it: with itself.
   Load(before);
@@ -297,7 +297,7 @@ TEST_F(DragDrop, TwoFilesGiveTheFirstOnesBytesOrWithShiftBothNames) {
   EXPECT_EQ(answer.Action, Qt::LinkAction);
   const QByteArray names = a.toLatin1() + '\0' + b.toLatin1() + '\0';
   EXPECT_EQ(Bytes(), before.left(4) + names + before.mid(4));
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Data dropped"));
 }
 
 TEST_F(DragDrop, AReadOnlyViewRefusesAtEnterAndAtDrop) {
@@ -364,7 +364,7 @@ TEST_F(DragDrop, TheMarkerScrollsOneColumnPerMoveAtTheLeftEdge) {
 
 TEST_F(DragDrop, TheMarkerIsALineInTheTextColourAtTheCellsLeftEdge) {
   Load(Counting(64));
-  ed->SetCaretPosition(40, 0); // the caret inverts its cell: keep it away
+  ed->SetCaretPosition(40, THexSeekOrigin::soBeginning); // the caret inverts its cell: keep it away
   const std::unique_ptr<QMimeData> mime = EditorData(Hex("ff"));
   const auto render = [this] {
     QCoreApplication::processEvents();

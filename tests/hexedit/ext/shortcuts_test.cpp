@@ -100,7 +100,7 @@ TEST_P(SelectionEnd, IsReportedLikeEveryOtherSelectionChange) {
   ASSERT_EQ(Selection(), std::make_pair(0, 6));
   // What a status bar reads when the notice arrives.
   std::vector<qint32> reported;
-  ed->OnSelectionChanged = [&] { reported.push_back(ed->SelLength()); };
+  ed->Core().OnSelectionChanged = [&] { reported.push_back(ed->SelLength()); };
   GetParam().End(*ed);
   QCoreApplication::processEvents();
   EXPECT_FALSE(ed->HasSelection());

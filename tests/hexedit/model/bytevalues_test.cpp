@@ -237,7 +237,7 @@ TEST(DataInspector, DecodedLimitsEncodeBackToTheSameBytes) {
 
 class InspectorOverwrite : public ::testing::Test {
 protected:
-  TCore core;
+  THexEditorCore core;
   void SetUp() override { Load(core, Seq(16)); }
 };
 

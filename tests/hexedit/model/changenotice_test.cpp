@@ -13,7 +13,7 @@ namespace {
 
 struct TNoticeCase {
   const char *name;
-  std::function<void(TCore &)> edit;
+  std::function<void(THexEditorCore &)> edit;
   THexChange expected;
 };
 
@@ -25,7 +25,7 @@ const std::uint8_t Four[] = {0xA1, 0xA2, 0xA3, 0xA4};
 
 TEST_P(ChangeNotice, OneNoticePerEditWithItsRange) {
   const TNoticeCase &c = GetParam();
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(32));
   std::vector<THexChange> notices;
   core.OnChange = [&] { notices.push_back(core.LastChange()); };
@@ -36,48 +36,48 @@ TEST_P(ChangeNotice, OneNoticePerEditWithItsRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ChangeNotice,
-    ::testing::Values(TNoticeCase{"SetByteAt", [](TCore &e) { e.SetByteAt(5, 0); }, {5, 1, 1}},
-                      TNoticeCase{"WriteData", [](TCore &e) { e.WriteData(Four, 6, 4); }, {6, 4, 4}},
-                      TNoticeCase{"InsertData", [](TCore &e) { e.InsertData(Four, 4, 8); }, {8, 0, 4}},
-                      TNoticeCase{"AppendData", [](TCore &e) { e.AppendData(Four, 3); }, {32, 0, 3}},
-                      TNoticeCase{"ReplaceSelected, shorter",
-                                  [](TCore &e) {
-                                    Select(e, 2, 9);
-                                    e.ReplaceSelected(Four, 4);
-                                  },
-                                  {2, 8, 4}},
-                      TNoticeCase{"ReplaceSelected without a selection inserts",
-                                  [](TCore &e) {
-                                    e.SetCaretPosition(3, 0);
-                                    e.ReplaceSelected(Four, 2);
-                                  },
-                                  {3, 0, 2}},
-                      TNoticeCase{"ReplaceRange, longer", [](TCore &e) { e.ReplaceRange(Four, 10, 2, 4); }, {10, 2, 4}},
-                      TNoticeCase{
-                          "ReplaceRange, same length", [](TCore &e) { e.ReplaceRange(Four, 0, 4, 4); }, {0, 4, 4}},
-                      TNoticeCase{"DeleteSelected",
-                                  [](TCore &e) {
-                                    Select(e, 4, 6);
-                                    e.DeleteSelected();
-                                  },
-                                  {4, 3, 0}},
-                      TNoticeCase{"Delete at the caret",
-                                  [](TCore &e) {
-                                    e.SetCaretPosition(7, 0);
-                                    e.EraseAtCaret(false);
-                                  },
-                                  {7, 1, 0}},
-                      TNoticeCase{"Backspace in insert mode",
-                                  [](TCore &e) {
-                                    e.SetCaretPosition(7, 0);
-                                    e.SetInsertMode(true);
-                                    e.EraseAtCaret(true);
-                                  },
-                                  {6, 1, 0}}),
+    ::testing::Values(
+        TNoticeCase{"SetByteAt", [](THexEditorCore &e) { e.SetByteAt(5, 0); }, {5, 1, 1}},
+        TNoticeCase{"WriteData", [](THexEditorCore &e) { e.WriteData(Four, 6, 4); }, {6, 4, 4}},
+        TNoticeCase{"InsertData", [](THexEditorCore &e) { e.InsertData(Four, 4, 8); }, {8, 0, 4}},
+        TNoticeCase{"AppendData", [](THexEditorCore &e) { e.AppendData(Four, 3); }, {32, 0, 3}},
+        TNoticeCase{"ReplaceSelected, shorter",
+                    [](THexEditorCore &e) {
+                      Select(e, 2, 9);
+                      e.ReplaceSelected(Four, 4);
+                    },
+                    {2, 8, 4}},
+        TNoticeCase{"ReplaceSelected without a selection inserts",
+                    [](THexEditorCore &e) {
+                      e.SetCaretPosition(3, THexSeekOrigin::soBeginning);
+                      e.ReplaceSelected(Four, 2);
+                    },
+                    {3, 0, 2}},
+        TNoticeCase{"ReplaceRange, longer", [](THexEditorCore &e) { e.ReplaceRange(Four, 10, 2, 4); }, {10, 2, 4}},
+        TNoticeCase{"ReplaceRange, same length", [](THexEditorCore &e) { e.ReplaceRange(Four, 0, 4, 4); }, {0, 4, 4}},
+        TNoticeCase{"DeleteSelected",
+                    [](THexEditorCore &e) {
+                      Select(e, 4, 6);
+                      e.DeleteSelected();
+                    },
+                    {4, 3, 0}},
+        TNoticeCase{"Delete at the caret",
+                    [](THexEditorCore &e) {
+                      e.SetCaretPosition(7, THexSeekOrigin::soBeginning);
+                      e.EraseAtCaret(false);
+                    },
+                    {7, 1, 0}},
+        TNoticeCase{"Backspace in insert mode",
+                    [](THexEditorCore &e) {
+                      e.SetCaretPosition(7, THexSeekOrigin::soBeginning);
+                      e.SetInsertMode(true);
+                      e.EraseAtCaret(true);
+                    },
+                    {6, 1, 0}}),
     [](const ::testing::TestParamInfo<TNoticeCase> &param) { return std::to_string(param.index); });
 
 TEST(ChangeNoticeOfUndo, UndoAndRedoEachNotifyOnceWithTheRangeTheyChange) {
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(32));
   core.InsertData(Four, 4, 8);
   core.ReplaceRange(Four, 0, 2, 3);
@@ -91,7 +91,7 @@ TEST(ChangeNoticeOfUndo, UndoAndRedoEachNotifyOnceWithTheRangeTheyChange) {
 }
 
 TEST(ChangeNoticeOfLoad, ALoadReplacesEverything) {
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(32));
   std::vector<THexChange> notices;
   core.OnChange = [&] { notices.push_back(core.LastChange()); };

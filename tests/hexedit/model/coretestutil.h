@@ -1,5 +1,5 @@
 // Helpers for the headless core tests: a view that records what the core
-// asks of it, and small accessors.
+// tells it, and small accessors.
 #pragma once
 
 #include "hexedit/model/hexeditorcore.h"
@@ -7,27 +7,25 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const THexCaret &caret, std::ostream *os) {
+  *os << "{" << caret.Position
+      << (caret.InCharField   ? ", char"
+          : caret.SecondDigit ? ", second digit"
+                              : ", first digit")
+      << "}";
+}
 
 namespace coretest {
 
-// Records every view service call the core makes.
+// Records the notices the core sends and the posts it asks for.
 struct TRecordingView : THexViewServices {
-  int repaints = 0, rangeRepaints = 0, gridChanges = 0, layoutChanges = 0, cellMoves = 0, posts = 0;
-  bool enabled = true;
-  void Repaint() override { ++repaints; }
-  void RepaintPositions(qint32, qint32) override { ++rangeRepaints; }
-  void GridSizeChanged() override { ++gridChanges; }
-  void LayoutChanged() override { ++layoutChanges; }
-  void CurrentCellChanged(bool) override { ++cellMoves; }
+  std::vector<THexNotice> notices;
+  int posts = 0;
+  void Notice(const THexNotice &notice) override { notices.push_back(notice); }
   void PostSelectionChanged() override { ++posts; }
-  [[nodiscard]] bool IsEnabled() const override { return enabled; }
-};
-
-// The core with the grid's move of the current cell made public.
-class TCore : public THexEditorCore {
-public:
-  using THexEditorCore::MoveCurrentCell;
 };
 
 inline std::vector<std::uint8_t> Bytes(const THexEditorCore &core) {

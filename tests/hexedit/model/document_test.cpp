@@ -79,7 +79,6 @@ TEST(Document, NewControlState) {
   core.NewEmptyData();
   EXPECT_EQ(core.DocumentName(), QStringLiteral("Untitled"));
   EXPECT_TRUE(core.FileReadOnly());
-  EXPECT_EQ(core.RowCount(), 3);
   // Version is a fixed text that cannot be set.
   const QString version = core.Version();
   EXPECT_FALSE(version.isEmpty());
@@ -96,8 +95,7 @@ TEST(Document, LoadFromStreamCopiesBytesAndResetsState) {
   Load(core, bytes);
   EXPECT_EQ(Contents(core), bytes);
   EXPECT_FALSE(core.DataModified());
-  EXPECT_EQ(core.CurrentCell(), (THexCell{2, 2}));
-  EXPECT_EQ(core.RowCount(), 2 + (200000 + 15) / 16);
+  EXPECT_EQ(core.Caret(), (THexCaret{0, false, false}));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(core.WaitCursorDepth(), 0);
 }
@@ -154,7 +152,6 @@ TEST(Document, CancelledLoadLeavesAnEmptyControl) {
   EXPECT_FALSE(core.HasFile());
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(core.WaitCursorDepth(), 0);
-  EXPECT_EQ(core.RowCount(), 3);
 }
 
 TEST(Document, SaveToStreamWritesAtTheStreamPosition) {

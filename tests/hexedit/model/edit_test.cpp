@@ -1,5 +1,5 @@
-// The core's edits, change marks, caret, selection, bookmarks, layout state
-// and cell arithmetic.
+// The core's edits, change marks, caret, selection, bookmarks and layout
+// values.
 #include "coretestutil.h"
 #include "hexedit/model/exceptions.h"
 
@@ -20,7 +20,7 @@ template <typename F> void ExpectError(F &&f, const QString &text) {
 
 class Edits : public ::testing::Test {
 protected:
-  TCore core;
+  THexEditorCore core;
   TRecordingView view;
   int changes = 0;
   void SetUp() override {
@@ -44,7 +44,7 @@ TEST_F(Edits, MarksAreCutBackByStructuralEditsAndDroppedByInsertMode) {
   EXPECT_TRUE(core.IsByteModified(10));
   EXPECT_FALSE(core.IsByteModified(20));
   EXPECT_EQ(core.ChangeMarks().Length(), 15);
-  core.SetCaretPosition(5, 0);
+  core.SetCaretPosition(5, THexSeekOrigin::soBeginning);
   core.EraseAtCaret(false);
   EXPECT_EQ(core.ChangeMarks().Length(), 5);
   EXPECT_TRUE(core.IsByteModified(2));
@@ -65,17 +65,17 @@ TEST_F(Edits, MarksAreCutBackByStructuralEditsAndDroppedByInsertMode) {
 
 TEST_F(Edits, InsertDataSelectsTheNewBytes) {
   core.InsertData(Seq(4, 100).data(), 4, 8);
-  EXPECT_EQ(core.SelStart(), 8);
-  EXPECT_EQ(core.SelEnd(), 11);
-  EXPECT_EQ(core.SelAnchor(), 8);
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(11, false));
+  EXPECT_EQ(core.Selection().First, 8);
+  EXPECT_EQ(core.Selection().Last, 11);
+  EXPECT_EQ(core.Selection().Anchor, 8);
+  EXPECT_EQ(core.Caret(), (THexCaret{11, false, false}));
   EXPECT_GE(changes, 1);
   EXPECT_EQ(core.ByteAt(8), 100);
   EXPECT_EQ(core.ByteAt(12), 8);
 
-  view.enabled = false; // a disabled control leaves selection and caret alone
+  core.SetEnabled(false); // a disabled control leaves selection and caret alone
   core.DropSelection(false);
-  core.SetCaretPosition(1, 0);
+  core.SetCaretPosition(1, THexSeekOrigin::soBeginning);
   core.InsertData(Seq(2).data(), 2, 20);
   EXPECT_FALSE(core.HasSelection());
   EXPECT_EQ(core.CaretPosition(), 1);
@@ -88,13 +88,13 @@ TEST_F(Edits, AppendDataMovesTheCaretToTheFirstNewByte) {
   EXPECT_EQ(core.UndoStorage().StepCount(), 0);
   core.AppendData(Seq(3, 7).data(), 3);
   EXPECT_EQ(core.CaretPosition(), 32);
-  EXPECT_EQ(core.SelStart(), 32);
-  EXPECT_EQ(core.SelEnd(), 34);
+  EXPECT_EQ(core.Selection().First, 32);
+  EXPECT_EQ(core.Selection().Last, 34);
   EXPECT_EQ(core.ByteAt(34), 9);
 }
 
 TEST_F(Edits, ReplaceSelectedWithAndWithoutFixedSize) {
-  core.SetCaretPosition(4, 0);
+  core.SetCaretPosition(4, THexSeekOrigin::soBeginning);
   core.ReplaceSelected(Seq(2, 50).data(), 2); // no selection: inserts at the caret
   EXPECT_EQ(core.DataSize(), 34);
   EXPECT_EQ(core.ByteAt(4), 50);
@@ -112,9 +112,9 @@ TEST_F(Edits, ReplaceSelectedWithAndWithoutFixedSize) {
   EXPECT_EQ(core.DataSize(), 32);
   EXPECT_EQ(core.ByteAt(21), 201);
   EXPECT_EQ(core.ByteAt(22), 22);
-  EXPECT_EQ(core.SelStart(), 20);
-  EXPECT_EQ(core.SelEnd(), 21);
-  EXPECT_EQ(core.SelAnchor(), 21); // the caret end anchors the new selection
+  EXPECT_EQ(core.Selection().First, 20);
+  EXPECT_EQ(core.Selection().Last, 21);
+  EXPECT_EQ(core.Selection().Anchor, 21); // the caret end anchors the new selection
 
   // With whole units the cut still keeps the size.
   core.SetBytesPerUnit(4);
@@ -141,7 +141,7 @@ TEST_F(Edits, ReplaceRangeClampsAtTheEnd) {
 
 TEST_F(Edits, EraseAtCaretWorksInUnits) {
   core.SetBytesPerUnit(4);
-  core.SetCaretPosition(6, 0);
+  core.SetCaretPosition(6, THexSeekOrigin::soBeginning);
   core.EraseAtCaret(false); // the unit 4..7
   EXPECT_EQ(core.DataSize(), 28);
   EXPECT_EQ(core.ByteAt(4), 8);
@@ -154,10 +154,10 @@ TEST_F(Edits, EraseAtCaretWorksInUnits) {
   // Insert mode at the append position of an odd size: only the last byte.
   core.SetDataSize(23);
   core.SetInsertMode(true);
-  core.MoveCurrentCell(core.PositionToCell(23, false));
+  core.MoveCaret(THexCaret{23, false, false});
   core.EraseAtCaret(true);
   EXPECT_EQ(core.DataSize(), 22);
-  core.MoveCurrentCell(core.PositionToCell(10, false));
+  core.MoveCaret(THexCaret{10, false, false});
   core.EraseAtCaret(true); // inside the data: the unit before the rounded position 8
   EXPECT_EQ(core.DataSize(), 18);
   EXPECT_EQ(core.ByteAt(4), 16);
@@ -165,42 +165,47 @@ TEST_F(Edits, EraseAtCaretWorksInUnits) {
 }
 
 TEST_F(Edits, RemovingEverythingPutsTheCaretInTheFirstCellOfItsField) {
-  core.MoveCurrentCell(core.PositionToCell(7, true));
+  core.MoveCaret(THexCaret{7, true, false});
   Select(core, 0, 31);
   core.DeleteSelected();
   EXPECT_EQ(core.DataSize(), 0);
-  EXPECT_EQ(core.CurrentCell(), (THexCell{core.FirstCharColumn(), 2}));
-  EXPECT_EQ(core.RowCount(), 3);
+  EXPECT_EQ(core.Caret(), (THexCaret{0, true, false}));
 }
 
 TEST_F(Edits, SetDataSizeBelowTheCaretMovesItToTheLastCell) {
-  core.MoveCurrentCell(core.PositionToCell(30, true));
+  core.MoveCaret(THexCaret{30, true, false});
   Select(core, 30, 31);
   core.SetDataSize(10);
   EXPECT_FALSE(core.HasSelection());
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(9, true));
+  EXPECT_EQ(core.Caret(), (THexCaret{9, true, false}));
   core.SetInsertMode(true);
-  core.MoveCurrentCell(core.PositionToCell(9, false));
+  core.MoveCaret(THexCaret{9, false, false});
   core.SetDataSize(5);
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(5, false)); // the append position
-  EXPECT_EQ(changes, 0);                                        // SetDataSize does not call Changed
+  EXPECT_EQ(core.Caret(), (THexCaret{5, false, false})); // the append position
+  EXPECT_EQ(changes, 0);                                 // SetDataSize does not call Changed
 }
 
 // ---------------------------------------------------------------- caret and selection
 
 TEST_F(Edits, CaretPositionAndItsOrigins) {
+  using enum THexSeekOrigin;
+  // The origins keep the numbers callers know them by.
+  EXPECT_EQ(int(soBeginning), 0);
+  EXPECT_EQ(int(soCurrent), 1);
+  EXPECT_EQ(int(soEnd), 2);
   struct Case {
     qint32 offset;
-    int origin;
+    THexSeekOrigin origin;
     qint32 expected;
   };
-  core.SetCaretPosition(10, 0);
-  const Case cases[] = {{5, 0, 5}, {3, 1, 8}, {-100, 1, 0}, {0, 2, 31}, {-4, 2, 27}, {50, 0, 31}, {9, 7, 31}};
+  core.SetCaretPosition(10, soBeginning);
+  const Case cases[] = {{5, soBeginning, 5}, {3, soCurrent, 8},     {-100, soCurrent, 0},      {0, soEnd, 31},
+                        {-4, soEnd, 27},     {50, soBeginning, 31}, {9, THexSeekOrigin(7), 31}};
   for (const Case &c : cases)
-    EXPECT_EQ(core.SetCaretPosition(c.offset, c.origin), c.expected) << c.offset << "," << c.origin;
+    EXPECT_EQ(core.SetCaretPosition(c.offset, c.origin), c.expected) << c.offset << "," << int(c.origin);
   EXPECT_EQ(core.CaretPosition(), 31);
   THexEditorCore empty;
-  EXPECT_EQ(empty.SetCaretPosition(3, 0), -1);
+  EXPECT_EQ(empty.SetCaretPosition(3, soBeginning), -1);
   EXPECT_EQ(empty.CaretPosition(), 0);
 }
 
@@ -235,9 +240,9 @@ TEST_F(Edits, SelectRangeCoversWholeUnits) {
   for (const Case &c : cases) {
     core.SetBytesPerUnit(c.unit);
     core.SelectRange(c.a, c.b);
-    EXPECT_EQ(core.SelStart(), c.start) << c.unit << ":" << c.a << "-" << c.b;
-    EXPECT_EQ(core.SelEnd(), c.end) << c.unit << ":" << c.a << "-" << c.b;
-    EXPECT_EQ(core.SelAnchor(), c.anchor) << c.unit << ":" << c.a << "-" << c.b;
+    EXPECT_EQ(core.Selection().First, c.start) << c.unit << ":" << c.a << "-" << c.b;
+    EXPECT_EQ(core.Selection().Last, c.end) << c.unit << ":" << c.a << "-" << c.b;
+    EXPECT_EQ(core.Selection().Anchor, c.anchor) << c.unit << ":" << c.a << "-" << c.b;
   }
   // A unit change drops a selection that is not a whole number of units.
   core.SetBytesPerUnit(1);
@@ -278,7 +283,7 @@ TEST_F(Edits, BookmarksToggleJumpAndClearPastTheData) {
   Select(core, 0, 3);
   EXPECT_TRUE(core.GotoBookmark(3));
   EXPECT_FALSE(core.HasSelection());
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(12, false));
+  EXPECT_EQ(core.Caret(), (THexCaret{12, false, false}));
 
   core.SetBookmark(5, 32, true);
   EXPECT_FALSE(core.GotoBookmark(5)); // past the data: cleared
@@ -286,58 +291,10 @@ TEST_F(Edits, BookmarksToggleJumpAndClearPastTheData) {
   core.SetInsertMode(true);
   core.SetBookmark(5, 32, true);
   EXPECT_TRUE(core.GotoBookmark(5)); // the append position in insert mode
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(32, true));
+  EXPECT_EQ(core.Caret(), (THexCaret{32, true, false}));
 }
 
-// ---------------------------------------------------------------- cells and layout
-
-TEST(Cells, CellArithmeticTable) {
-  THexEditorCore core;
-  // BPR 16: hex columns 2..33, gap 34, characters 35..50.
-  struct Case {
-    int col, row;
-    qint32 position;
-    bool charField;
-  };
-  const Case cases[] = {
-      {2, 2, 0, false}, {3, 2, 0, false},  {33, 2, 15, false}, {4, 3, 17, false},
-      {35, 2, 0, true}, {50, 4, 47, true}, {34, 2, 16, false}, {0, 2, 0, false},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(core.CellToPosition(c.col, c.row), c.position) << c.col << "," << c.row;
-    EXPECT_EQ(core.PositionInCharField(), c.charField) << c.col;
-  }
-  EXPECT_EQ(core.PositionToCell(17, false), (THexCell{4, 3}));
-  EXPECT_EQ(core.PositionToCell(47, true), (THexCell{50, 4}));
-  EXPECT_EQ(core.PositionToCell(-1, true), (THexCell{2, 2}));
-  EXPECT_EQ(core.OtherFieldColumn(5), 36);
-  EXPECT_EQ(core.OtherFieldColumn(36), 4);
-  EXPECT_EQ(core.RowOfPosition(47), 4);
-  EXPECT_EQ(core.ColCount(), 51);
-
-  core.AppendData(Seq(16).data(), 16);
-  core.SetUnicodeChars(true); // two bytes per character cell
-  EXPECT_EQ(core.ColCount(), 2 * 16 + 8 + 3);
-  EXPECT_EQ(core.BytesPerUnit(), 2);
-  EXPECT_EQ(core.CellToPosition(36, 2), 2);
-  EXPECT_EQ(core.PositionToCell(5, true), (THexCell{37, 2}));
-  EXPECT_EQ(core.OtherFieldColumn(9), 36); // byte 3 is in character 1
-  EXPECT_EQ(core.OtherFieldColumn(37), 10);
-}
-
-TEST(Cells, RowCountHasARowForTheAppendPosition) {
-  THexEditorCore core;
-  EXPECT_EQ(core.RowCount(), 3);
-  core.AppendData(Seq(16).data(), 16);
-  EXPECT_EQ(core.RowCount(), 3);
-  core.SetInsertMode(true);
-  EXPECT_EQ(core.RowCount(), 4);
-  core.SetReadOnlyView(true); // insert mode is no longer possible
-  EXPECT_EQ(core.RowCount(), 3);
-  core.SetReadOnlyView(false);
-  core.AppendData(Seq(1).data(), 1);
-  EXPECT_EQ(core.RowCount(), 4);
-}
+// ---------------------------------------------------------------- layout values
 
 TEST(Layout, PropertyValidationTexts) {
   THexEditorCore core;
@@ -374,38 +331,41 @@ TEST(Layout, PropertyValidationTexts) {
 }
 
 TEST(Layout, BytesPerRowKeepsCaretFieldDigitAndSelection) {
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(100));
-  core.MoveCurrentCell(THexCell{2 * 5 + 3, 4}); // second digit of byte 37
+  core.MoveCaret(THexCaret{37, false, true}); // second digit of byte 37
   core.SelectRange(40, 30);
   core.SetBytesPerRow(8);
-  EXPECT_EQ(core.CurrentCell(), (THexCell{2 * 5 + 3, 6}));
-  EXPECT_EQ(core.SelStart(), 30);
-  EXPECT_EQ(core.SelEnd(), 40);
-  EXPECT_EQ(core.SelAnchor(), 40);
-  EXPECT_EQ(core.RowCount(), 2 + 13);
-  core.MoveCurrentCell(core.PositionToCell(99, true));
+  EXPECT_EQ(core.Caret(), (THexCaret{37, false, true}));
+  EXPECT_EQ(core.Selection().First, 30);
+  EXPECT_EQ(core.Selection().Last, 40);
+  EXPECT_EQ(core.Selection().Anchor, 40);
+  core.MoveCaret(THexCaret{99, true, false});
   core.SetBytesPerRow(32);
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(99, true));
+  EXPECT_EQ(core.Caret(), (THexCaret{99, true, false}));
+  // Only the append position does not stay: the caret goes to the last byte.
+  core.SetInsertMode(true);
+  core.MoveCaret(THexCaret{100, false, false});
+  core.SetBytesPerRow(10);
+  EXPECT_EQ(core.Caret(), (THexCaret{99, false, false}));
 }
 
 TEST(InsertModeRules, SwitchingOffLeavesTheAppendPosition) {
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(16));
   core.SetByteModified(3, true);
   core.SetInsertMode(true);
-  core.MoveCurrentCell(core.PositionToCell(16, true));
+  core.MoveCaret(THexCaret{16, true, false});
   core.SetByteModified(3, true);
   core.SetInsertMode(false);
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(15, true));
-  EXPECT_EQ(core.RowCount(), 3);
+  EXPECT_EQ(core.Caret(), (THexCaret{15, true, false}));
   EXPECT_EQ(core.ChangeMarks().Length(), 0);
 
   core.SetInsertMode(true);
-  core.MoveCurrentCell(core.PositionToCell(16, false));
+  core.MoveCaret(THexCaret{16, false, false});
   core.SetReadOnlyView(true);
   EXPECT_FALSE(core.InsertMode());
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(15, false));
+  EXPECT_EQ(core.Caret(), (THexCaret{15, false, false}));
   core.SetInsertMode(false); // refused: insert mode is impossible now
   EXPECT_TRUE(core.InsertFlag());
   core.SetReadOnlyView(false);
@@ -414,36 +374,45 @@ TEST(InsertModeRules, SwitchingOffLeavesTheAppendPosition) {
   EXPECT_FALSE(core.InsertFlag());
 }
 
-TEST_F(Edits, TheViewIsAskedForWhatChanged) {
+TEST_F(Edits, TheViewIsToldWhatChanged) {
   view = TRecordingView{};
   core.InsertData(Seq(3).data(), 3, 0);
-  EXPECT_GT(view.repaints, 0);
-  EXPECT_GT(view.gridChanges, 0);
-  EXPECT_GT(view.cellMoves, 0);
-  EXPECT_EQ(view.layoutChanges, 0);
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_TRUE(view.notices[0].Has(THexNotice::Data));
+  EXPECT_EQ(view.notices[0].DataFirst, 0);
+  EXPECT_EQ(view.notices[0].DataLast, -1); // the bytes behind moved
+  EXPECT_TRUE(view.notices[0].Has(THexNotice::Caret));
+  EXPECT_FALSE(view.notices[0].Has(THexNotice::Layout));
+  view.notices.clear();
   core.SetBytesPerRow(8);
   core.SetBytesPerUnit(2);
   core.SetBytesPerColumn(4);
-  EXPECT_EQ(view.layoutChanges, 3);
-  const int layouts = view.layoutChanges;
+  ASSERT_EQ(view.notices.size(), 3u);
+  for (const THexNotice &notice : view.notices)
+    EXPECT_TRUE(notice.Has(THexNotice::Layout));
+  view.notices.clear();
   core.SetBytesPerColumn(4); // the same value: nothing
-  EXPECT_EQ(view.layoutChanges, layouts);
-  const int repaints = view.repaints, ranges = view.rangeRepaints;
-  core.SetByteAt(3, 9); // in place: only its row
+  EXPECT_TRUE(view.notices.empty());
+  core.SetByteAt(3, 9); // in place: only its bytes
   core.WriteData(Seq(2).data(), 5, 2);
-  EXPECT_EQ(view.rangeRepaints, ranges + 2);
-  EXPECT_EQ(view.repaints, repaints);
+  ASSERT_EQ(view.notices.size(), 2u);
+  EXPECT_EQ(view.notices[0].Parts, unsigned(THexNotice::Data));
+  EXPECT_EQ(view.notices[0].DataFirst, 3);
+  EXPECT_EQ(view.notices[0].DataLast, 3);
+  EXPECT_EQ(view.notices[1].Parts, unsigned(THexNotice::Data));
+  EXPECT_EQ(view.notices[1].DataFirst, 5);
+  EXPECT_EQ(view.notices[1].DataLast, 6);
 }
 
 TEST_F(Edits, ShrinkingToTheCaretPositionLeavesNoCaretPastTheData) {
-  core.SetCaretPosition(9, 0);
+  core.SetCaretPosition(9, THexSeekOrigin::soBeginning);
   core.SetDataSize(9);
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(8, false));
+  EXPECT_EQ(core.Caret(), (THexCaret{8, false, false}));
 }
 
 TEST_F(Edits, LoadingDropsTheSelectionOfTheOldData) {
   Select(core, 10, 20);
   Load(core, Seq(5));
   EXPECT_FALSE(core.HasSelection());
-  EXPECT_EQ(core.CurrentCell(), (THexCell{2, 2}));
+  EXPECT_EQ(core.Caret(), (THexCaret{0, false, false}));
 }

@@ -35,10 +35,10 @@ TEST(HexStatus, TextsOfSnapshots) {
 }
 
 TEST(HexStatus, SnapshotFollowsCaretSelectionModeAndEdits) {
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(40));
   EXPECT_EQ(HexStatusOf(core), (THexStatus{0, -1, -1, false, 40, false}));
-  core.SetCaretPosition(17, 0);
+  core.SetCaretPosition(17, THexSeekOrigin::soBeginning);
   EXPECT_EQ(HexStatusOf(core).Caret, 17);
   Select(core, 20, 3);
   THexStatus s = HexStatusOf(core);
@@ -52,12 +52,12 @@ TEST(HexStatus, SnapshotFollowsCaretSelectionModeAndEdits) {
   EXPECT_TRUE(s.Modified);
   EXPECT_EQ(s.Size, 41);
   // The append position, one past the last byte, is where the caret stands.
-  core.MoveCurrentCell(core.PositionToCell(41, false));
+  core.MoveCaret(THexCaret{41, false, false});
   EXPECT_EQ(HexStatusOf(core).Caret, 41);
 }
 
 TEST(HexStatus, InsertModeChangesAreNoticed) {
-  TCore core;
+  THexEditorCore core;
   Load(core, Seq(8));
   int notices = 0;
   core.OnInsertModeChanged = [&] { ++notices; };
@@ -74,7 +74,7 @@ TEST(HexStatus, InsertModeChangesAreNoticed) {
   EXPECT_EQ(notices, 4);
   core.SetInsertMode(true); // refused while the size is fixed
   EXPECT_EQ(notices, 4);
-  TCore empty;
+  THexEditorCore empty;
   int emptyNotices = 0;
   empty.OnInsertModeChanged = [&] { ++emptyNotices; };
   empty.SetInsertMode(true);

@@ -16,35 +16,33 @@ protected:
     for (const char *k = keys; *k; ++k)
       core.TypeKey(char16_t(*k));
   }
-  TCore core;
+  THexEditorCore core;
 };
 
 } // namespace
 
 TEST_F(Typing, HexDigitsOverwriteNibbleByNibbleAndStepOn) {
-  core.MoveCurrentCell(core.PositionToCell(1, false));
+  core.MoveCaret(THexCaret{1, false, false});
   Type("4a7");
   EXPECT_EQ(Bytes(core), (std::vector<std::uint8_t>{0x10, 0x4A, 0x70, 0x40}));
   // After three digits the caret stands on the second digit of byte 2.
-  THexCell expected = core.PositionToCell(2, false);
-  ++expected.Col;
-  EXPECT_EQ(core.CurrentCell(), expected);
+  EXPECT_EQ(core.Caret(), (THexCaret{2, false, true}));
   EXPECT_TRUE(core.IsByteModified(1));
   EXPECT_EQ(core.UndoStorage().StepCount(), 3);
 }
 
 TEST_F(Typing, CharactersInInsertModeInsertAndAnInvalidDigitIsReported) {
   core.SetInsertMode(true);
-  core.MoveCurrentCell(core.PositionToCell(2, true));
+  core.MoveCaret(THexCaret{2, true, false});
   Type("AB");
   EXPECT_EQ(Bytes(core), (std::vector<std::uint8_t>{0x10, 0x20, 'A', 'B', 0x30, 0x40}));
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(4, true));
+  EXPECT_EQ(core.Caret(), (THexCaret{4, true, false}));
 
   int invalid = 0;
   core.OnInvalidKey = [&] { ++invalid; };
-  core.MoveCurrentCell(core.PositionToCell(0, false));
+  core.MoveCaret(THexCaret{0, false, false});
   Type("g");
   EXPECT_EQ(invalid, 1);
   EXPECT_EQ(Bytes(core), (std::vector<std::uint8_t>{0x10, 0x20, 'A', 'B', 0x30, 0x40}));
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(0, false));
+  EXPECT_EQ(core.Caret(), (THexCaret{0, false, false}));
 }

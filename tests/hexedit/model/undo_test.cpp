@@ -27,7 +27,7 @@ template <typename F> void ExpectError(F &&f, const char *text) {
 
 class Undo : public ::testing::Test {
 protected:
-  TCore core;
+  THexEditorCore core;
   void SetUp() override { Load(core, Seq(32)); }
 };
 
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(Undo, ChangeStepRecordLayoutAndUndoOfByteAndMark) {
   core.SetByteModified(5, true);
-  core.MoveCurrentCell(THexCell{2 * 5 + 3, 2}); // second digit of byte 5
+  core.MoveCaret(THexCaret{5, false, true}); // second digit of byte 5
   core.RecordUndo(U::ukChange, 5, 1, 0);
   core.SetByteAt(5, 0xEE);
   core.SetByteModified(5, false);
@@ -55,11 +55,11 @@ TEST_F(Undo, ChangeStepRecordLayoutAndUndoOfByteAndMark) {
   EXPECT_EQ(core.UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
   EXPECT_TRUE(core.DataModified());
 
-  core.MoveCurrentCell(THexCell{2, 3});
+  core.MoveCaret(THexCaret{16, false, false});
   core.Undo();
   EXPECT_EQ(core.ByteAt(5), 5);
   EXPECT_TRUE(core.IsByteModified(5));
-  EXPECT_EQ(core.CurrentCell(), (THexCell{13, 2})); // back on the second digit
+  EXPECT_EQ(core.Caret(), (THexCaret{5, false, true})); // back on the second digit
   EXPECT_FALSE(core.DataModified());
   EXPECT_EQ(core.UndoStorage().StepCount(), 0);
 
@@ -96,9 +96,9 @@ TEST_F(Undo, RemoveStepKeepsDescriptionAndSelection) {
 
   core.Undo();
   EXPECT_EQ(Bytes(core), Seq(32));
-  EXPECT_EQ(core.SelStart(), 2);
-  EXPECT_EQ(core.SelEnd(), 4);
-  EXPECT_EQ(core.SelAnchor(), 4);
+  EXPECT_EQ(core.Selection().First, 2);
+  EXPECT_EQ(core.Selection().Last, 4);
+  EXPECT_EQ(core.Selection().Anchor, 4);
   EXPECT_EQ(core.SelectionStart(), 4);
   EXPECT_EQ(core.SelectionEnd(), 2);
 }
@@ -106,7 +106,7 @@ TEST_F(Undo, RemoveStepKeepsDescriptionAndSelection) {
 TEST_F(Undo, BudgetIsCheckedBeforeEachStep) {
   core.SetMaxUndo(100);
   for (int i = 0; i < 4; ++i) {
-    core.SetCaretPosition(0, 0);
+    core.SetCaretPosition(0, THexSeekOrigin::soBeginning);
     core.RecordUndo(U::ukRemove, 0, 7, 0); // 40-byte records
   }
   EXPECT_EQ(core.UndoStorage().StepCount(), 3);
@@ -123,7 +123,7 @@ TEST_F(Undo, BudgetIsCheckedBeforeEachStep) {
 
 TEST_F(Undo, InsertAndAppendStepsKeepOnlyTheirHeader) {
   const std::vector<std::uint8_t> big(1 << 20, 0x5A);
-  core.SetCaretPosition(3, 0);
+  core.SetCaretPosition(3, THexSeekOrigin::soBeginning);
   core.InsertData(big.data(), qint32(big.size()), 10);
   EXPECT_EQ(core.UndoStorage().Size(), 34);
   core.AppendData(big.data(), qint32(big.size()));
@@ -149,8 +149,8 @@ TEST_F(Undo, ReplaceUndoRedoRestoresDataCountAndDescription) {
   EXPECT_EQ(core.UndoStorage().StepCount(), 1);
   EXPECT_EQ(core.UndoStorage().StepDescription(), QStringLiteral("Paste"));
   // Redo leaves the selection the replacement made.
-  EXPECT_EQ(core.SelStart(), 10);
-  EXPECT_EQ(core.SelEnd(), 14);
+  EXPECT_EQ(core.Selection().First, 10);
+  EXPECT_EQ(core.Selection().Last, 14);
 }
 
 TEST_F(Undo, ANewEditClearsRedo) {
@@ -166,7 +166,7 @@ TEST_F(Undo, ANewEditClearsRedo) {
 
 TEST_F(Undo, GroupUndoesItsStepsAtOnceWithoutRedo) {
   core.InsertData(Seq(1).data(), 1, 0);
-  core.SetCaretPosition(5, 0);
+  core.SetCaretPosition(5, THexSeekOrigin::soBeginning);
   core.EraseAtCaret(false);
   core.ReplaceRange(Seq(3).data(), 8, 3, 3);
   core.InsertData(Seq(4).data(), 4, 20);
@@ -232,7 +232,7 @@ TEST_F(Undo, UndoWithNothingToUndoEmptiesButKeepsRedo) {
 
 TEST_F(Undo, SizeFixedRefusesStructuralStepsBeforeAnyChange) {
   core.SetNoSizeChange(true);
-  core.SetCaretPosition(4, 0);
+  core.SetCaretPosition(4, THexSeekOrigin::soBeginning);
   const auto one = Seq(1);
   const std::function<void()> refused[] = {
       [&] { core.InsertData(one.data(), 1, 0); },
@@ -292,26 +292,26 @@ TEST_F(Undo, SetDataSizeRecordsOneStepEachWay) {
 }
 
 TEST_F(Undo, ReplaceRangeWithoutCaretMoveSelectsTheOldRangeOnUndo) {
-  core.SetCaretPosition(20, 0);
+  core.SetCaretPosition(20, THexSeekOrigin::soBeginning);
   core.ReplaceRange(Seq(2, 90).data(), 6, 4, 2, QString(), false);
   EXPECT_EQ(core.CaretPosition(), 20); // the caret did not move
   core.Undo();
   EXPECT_EQ(Bytes(core), Seq(32));
-  EXPECT_EQ(core.SelStart(), 6);
-  EXPECT_EQ(core.SelEnd(), 9);
-  EXPECT_EQ(core.SelAnchor(), 6);
+  EXPECT_EQ(core.Selection().First, 6);
+  EXPECT_EQ(core.Selection().Last, 9);
+  EXPECT_EQ(core.Selection().Anchor, 6);
 }
 
 TEST_F(Undo, StateFlagsComeBack) {
   core.SetInsertMode(true);
-  core.MoveCurrentCell(core.PositionToCell(32, true)); // append position, character field
+  core.MoveCaret(THexCaret{32, true, false}); // append position, character field
   core.AppendData(Seq(2).data(), 2, QString(), false);
   core.SetInsertMode(false);
   core.SetBytesPerUnit(2);
   core.Undo();
   EXPECT_TRUE(core.InsertMode());
   EXPECT_EQ(core.BytesPerUnit(), 1);
-  EXPECT_EQ(core.CurrentCell(), core.PositionToCell(32, true));
+  EXPECT_EQ(core.Caret(), (THexCaret{32, true, false}));
   EXPECT_FALSE(core.DataModified());
   EXPECT_EQ(core.DataSize(), 32);
 }

@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(EditorPaintTest, HexDigitsAlternateByColumnGroupStartingBlue) {
-  editor.SetCaretPosition(100, 0); // the caret inverts its cell: keep it off the first row
+  editor.SetCaretPosition(100, THexSeekOrigin::soBeginning); // the caret inverts its cell: keep it off the first row
   for (int perColumn : {1, 2, 4}) {
     editor.SetBytesPerColumn(perColumn);
     const QImage image = Render();
@@ -185,7 +185,7 @@ TEST_F(EditorPaintTest, ActiveFieldBackgroundFollowsTheCaretField) {
 
 TEST_F(EditorPaintTest, CaretRowAndColumnAreHighlightedInGutterAndRuler) {
   editor.SetShowRuler(true);
-  editor.SetCaretPosition(0x25, 0);
+  editor.SetCaretPosition(0x25, THexSeekOrigin::soBeginning);
   const THexCell caret = editor.CurrentCell();
   ASSERT_EQ(caret.Row, 4);
   const QImage image = Render();
@@ -311,7 +311,7 @@ TEST_F(EditorPaintTest, OnDrawCellIsNotAskedForCellsPastTheData) {
 TEST_F(EditorPaintTest, UnfocusedPositionFrame) {
   editor.clearFocus();
   editor.SetFocusFrame(false);
-  editor.SetCaretPosition(0x13, 0);
+  editor.SetCaretPosition(0x13, THexSeekOrigin::soBeginning);
   const QRect box = HexBox(0x13);
   EXPECT_FALSE(Has(Render(), box, QColor(0, 255, 255)));
   editor.SetShowPositionIfNotFocused(true);
@@ -335,7 +335,7 @@ protected:
 TEST_F(EditorFocusTest, MirrorFrameInTheOtherField) {
   editor.SetFocusFrame(false);
   editor.SetCaretInCharField(false);
-  editor.SetCaretPosition(0x13, 0); // caret in the hex field
+  editor.SetCaretPosition(0x13, THexSeekOrigin::soBeginning); // caret in the hex field
   const THexCell caret = editor.CurrentCell();
   ASSERT_FALSE(editor.IsCharColumn(caret.Col));
   QImage image = Render();
@@ -347,7 +347,7 @@ TEST_F(EditorFocusTest, MirrorFrameInTheOtherField) {
 TEST_F(EditorFocusTest, DottedMirrorFrameWhateverTheFocusReason) {
   Load(QByteArray(512, ' ')); // nothing but background in the boxes
   ASSERT_TRUE(editor.FocusFrame());
-  editor.SetCaretPosition(0x13, 0);
+  editor.SetCaretPosition(0x13, THexSeekOrigin::soBeginning);
   const THexCell caret = editor.CurrentCell();
   ASSERT_FALSE(editor.IsCharColumn(caret.Col));
   const QImage image = Render();

@@ -73,7 +73,9 @@ protected:
       return {p, TPlace::Char};
     return {p, (cell.Col - 2) % 2 == 0 ? TPlace::First : TPlace::Second};
   }
-  [[nodiscard]] std::pair<qint32, qint32> Selection() const { return {ed->SelStart(), ed->SelEnd()}; }
+  [[nodiscard]] std::pair<qint32, qint32> Selection() const {
+    return {ed->Core().Selection().First, ed->Core().Selection().Last};
+  }
 
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(ed, Qt::Key(key), modifiers); }
   // A typed character the way the platform delivers it, also for

@@ -188,7 +188,7 @@ TEST_F(InputTest, TypingHexDigits) {
     QTest::keyClicks(ed, QString::fromLatin1(c.Keys));
     EXPECT_EQ(Bytes().toHex(), c.Expected.toHex());
     EXPECT_EQ(Caret(), c.Caret);
-    EXPECT_EQ(ed->UndoStorage().StepCount(), c.UndoSteps);
+    EXPECT_EQ(ed->Core().UndoStorage().StepCount(), c.UndoSteps);
     // Change marks only in overwrite mode, only where a byte changed.
     for (qint32 p = 0; p < ed->DataSize(); ++p)
       EXPECT_EQ(ed->IsByteModified(p), !c.Insert && p < c.Data.size() && Bytes()[p] != c.Data[p]) << p;
@@ -272,7 +272,7 @@ TEST_F(InputTest, TypingCharacters) {
     Type(c.Typed);
     EXPECT_EQ(Bytes().toHex(), c.Expected.toHex());
     EXPECT_EQ(Caret(), c.Caret);
-    EXPECT_EQ(ed->UndoStorage().StepCount(), 1);
+    EXPECT_EQ(ed->Core().UndoStorage().StepCount(), 1);
   }
 }
 
@@ -298,7 +298,7 @@ TEST_F(InputTest, InsertModeTypingReplacesTheSelection) {
     Type(c.Typed);
     EXPECT_EQ(Bytes().toHex(), c.Expected.toHex());
     EXPECT_FALSE(ed->HasSelection());
-    EXPECT_EQ(ed->UndoStorage().StepCount(), 1);
+    EXPECT_EQ(ed->Core().UndoStorage().StepCount(), 1);
     ed->Undo();
     EXPECT_EQ(Bytes().toHex(), Hex("001122334455").toHex());
   }
@@ -312,7 +312,7 @@ TEST_F(InputTest, UnicodeOverwriteMarksOnlyTheBytesThatDiffer) {
   EXPECT_EQ(Bytes(), Hex("4200AAAA"));
   EXPECT_TRUE(ed->IsByteModified(0));
   EXPECT_FALSE(ed->IsByteModified(1));
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
 }
 
 TEST_F(InputTest, InputMethodTextIsTypedLikeKeys) {
@@ -328,12 +328,12 @@ TEST_F(InputTest, InputMethodTextIsTypedLikeKeys) {
 TEST_F(InputTest, OverwriteStepsAreUndoneOneKeyAtATimeAndFireOneChangeEach) {
   Load(Hex("001122"));
   int changes = 0;
-  ed->OnChange = [&] { ++changes; };
+  ed->Core().OnChange = [&] { ++changes; };
   Put({0, P::First});
   QTest::keyClicks(ed, QStringLiteral("abcd"));
   EXPECT_EQ(Bytes(), Hex("ABCD22"));
   EXPECT_EQ(changes, 4);
-  EXPECT_EQ(ed->UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
+  EXPECT_EQ(ed->Core().UndoStorage().StepDescription(), QStringLiteral("Change byte(s)"));
   ed->Undo();
   EXPECT_EQ(Bytes(), Hex("ABC122"));
   ed->Undo();
@@ -347,7 +347,7 @@ TEST_F(InputTest, OverwriteStepsAreUndoneOneKeyAtATimeAndFireOneChangeEach) {
 TEST_F(InputTest, InvalidKeysOnlyFireOnInvalidKey) {
   Load(Hex("001122"));
   int invalid = 0;
-  ed->OnInvalidKey = [&] { ++invalid; };
+  ed->Core().OnInvalidKey = [&] { ++invalid; };
   Put({0, P::First});
   QTest::keyClicks(ed, QStringLiteral("gz "));
   EXPECT_EQ(invalid, 3);
@@ -360,7 +360,7 @@ TEST_F(InputTest, InvalidKeysOnlyFireOnInvalidKey) {
   Key(Qt::Key_Return);
   EXPECT_EQ(invalid, 4);
   EXPECT_EQ(Bytes(), Hex("001122"));
-  EXPECT_EQ(ed->UndoStorage().StepCount(), 0);
+  EXPECT_EQ(ed->Core().UndoStorage().StepCount(), 0);
 }
 
 TEST_F(InputTest, KeyHandlerEventsMayChangeTheKey) {
@@ -453,7 +453,7 @@ TEST_F(InputTest, ReadOnlyViewMovesButNeverEdits) {
   Put({0, P::Char});
   Type(u'Q');
   EXPECT_EQ(Bytes(), Hex("001122"));
-  EXPECT_EQ(ed->UndoStorage().StepCount(), 0);
+  EXPECT_EQ(ed->Core().UndoStorage().StepCount(), 0);
 }
 
 // 16 bytes per row: the hex field is columns 2..33, the gap 34, characters 35..50.
@@ -539,7 +539,7 @@ TEST_F(InputTest, ShiftSelectsAndAPlainKeyDropsTheSelectionOnlyInOverwriteMode) 
   EXPECT_EQ(Selection(), std::make_pair(3, 19));
   Key(Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_EQ(Selection(), std::make_pair(3, 18));
-  EXPECT_EQ(ed->SelAnchor(), 3);
+  EXPECT_EQ(ed->Core().Selection().Anchor, 3);
   Key(Qt::Key_F5); // any key without modifiers drops it in overwrite mode
   EXPECT_EQ(Selection(), std::make_pair(-1, -1));
   EXPECT_EQ(Caret(), (TCaret{18, P::First}));
@@ -593,7 +593,7 @@ TEST_F(InputTest, InsertKeySwitchesModeDropsMarksAndLeavesTheAppendPosition) {
   ASSERT_TRUE(ed->IsByteModified(0));
   Key(Qt::Key_Insert);
   EXPECT_TRUE(ed->InsertMode());
-  EXPECT_EQ(ed->ChangeMarks().Length(), 0);
+  EXPECT_EQ(ed->Core().ChangeMarks().Length(), 0);
   EXPECT_EQ(ed->RowCount(), 2 + 3); // the append position's row
   Key(Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(Caret(), (TCaret{32, P::First}));
@@ -611,7 +611,7 @@ TEST_F(InputTest, InsertKeySwitchesModeDropsMarksAndLeavesTheAppendPosition) {
 TEST_F(InputTest, BookmarkKeys) {
   Load(QByteArray(40, '\0'));
   int changes = 0;
-  ed->OnBookmarkChanged = [&] { ++changes; };
+  ed->Core().OnBookmarkChanged = [&] { ++changes; };
   Put({21, P::Char});
   Key(Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(ed->Bookmark(3), (THexBookmark{21, true}));
@@ -663,7 +663,7 @@ TEST_F(InputTest, CaretFollowsTheCellAndTheFocus) {
 
   Key(Qt::Key_Shift, Qt::ShiftModifier);
   other->setFocus();
-  EXPECT_FALSE(ed->IsSelecting());
+  EXPECT_FALSE(ed->Core().IsSelecting());
   EXPECT_TRUE(ed->CaretRect().isEmpty());
   ed->setFocus();
   EXPECT_FALSE(ed->CaretRect().isEmpty());

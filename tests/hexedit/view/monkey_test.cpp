@@ -16,9 +16,9 @@ protected:
     ASSERT_GE(caret, 0) << "step " << step;
     ASSERT_LE(caret, std::max(size - 1, 0)) << "step " << step;
     if (ed->HasSelection()) {
-      ASSERT_LE(0, ed->SelStart()) << "step " << step;
-      ASSERT_LE(ed->SelStart(), ed->SelEnd()) << "step " << step;
-      ASSERT_LT(ed->SelEnd(), size) << "step " << step;
+      ASSERT_LE(0, ed->Core().Selection().First) << "step " << step;
+      ASSERT_LE(ed->Core().Selection().First, ed->Core().Selection().Last) << "step " << step;
+      ASSERT_LT(ed->Core().Selection().Last, size) << "step " << step;
     }
     const THexCell cell = ed->CurrentCell();
     ASSERT_GE(cell.Col, 2) << "step " << step;

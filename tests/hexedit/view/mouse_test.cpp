@@ -43,7 +43,7 @@ TEST_F(MouseTest, DragSelectsWholeUnitsInOverwriteMode) {
   ed->SetBytesPerUnit(4);
   Press(Left({5, P::First}));
   EXPECT_EQ(Caret(), (TCaret{5, P::First}));
-  EXPECT_TRUE(ed->IsSelecting());
+  EXPECT_TRUE(ed->Core().IsSelecting());
   Move(Left({9, P::Second}));
   EXPECT_EQ(Selection(), std::make_pair(4, 11));
   Move(Left({2, P::Char})); // back past the begin: the begin's unit stays covered
@@ -171,7 +171,7 @@ TEST_F(MouseTest, DoubleClickDoesNotStartASelection) {
   Load(QByteArray(64, '\0'));
   QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, Left({7, P::First}));
   EXPECT_EQ(Caret(), (TCaret{7, P::First}));
-  EXPECT_FALSE(ed->IsSelecting());
+  EXPECT_FALSE(ed->Core().IsSelecting());
 }
 
 TEST_F(MouseTest, WithNoDataOnlyTheFirstCellsTakeTheCaret) {
@@ -278,7 +278,7 @@ TEST_F(MouseTest, SelectionChangesOfOneInputAreReportedOnce) {
   Load(QByteArray(64, '\0'));
   QCoreApplication::processEvents();
   int reports = 0;
-  ed->OnSelectionChanged = [&] { ++reports; };
+  ed->Core().OnSelectionChanged = [&] { ++reports; };
   Press(Left({2, P::First}));
   Move(Left({9, P::First}));
   Move(Left({12, P::First}));
