@@ -3,6 +3,7 @@
 
 #include "hexedit/model/exceptions.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -41,19 +42,6 @@ QString InRadix(quint64 value, int radix) {
   }
   return out;
 }
-
-// Scope of a handler call: requests made meanwhile fall back to the format,
-// and the flag is cleared however the handler leaves.
-class TReentryGuard {
-public:
-  explicit TReentryGuard(bool &flag) : flag_(flag) { flag_ = true; }
-  ~TReentryGuard() { flag_ = false; }
-  TReentryGuard(const TReentryGuard &) = delete;
-  TReentryGuard &operator=(const TReentryGuard &) = delete;
-
-private:
-  bool &flag_;
-};
 
 } // namespace
 
@@ -188,7 +176,10 @@ QString THexOffsetFormat::FormatText(qint64 position, bool hexLowerCase) const {
 }
 
 QString THexOffsetFormat::CallHandler(qint64 number, bool maximal) {
-  TReentryGuard guard(inHandler_);
+  // Requests made during the handler's call fall back to the format; the
+  // flag is cleared however the handler leaves.
+  inHandler_ = true;
+  const auto guard = qScopeGuard([this] { inHandler_ = false; });
   offsetIsMaximal_ = maximal;
   QString text;
   OnGetOffsetText(number, text);

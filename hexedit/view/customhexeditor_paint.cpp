@@ -17,6 +17,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <array>
@@ -26,7 +27,7 @@
 namespace {
 constexpr quint32 NoGlyph = std::numeric_limits<quint32>::max();
 
-// Corrections of a mirrored painter for as long as one lives (nothing
+// Corrections of a mirrored painter until the returned guard goes (nothing
 // without mirroring):
 // - Upright: text and icons read left to right in a mirrored grid too, so
 //   they are drawn without the mirroring, at the visual place of their box
@@ -34,29 +35,21 @@ constexpr quint32 NoGlyph = std::numeric_limits<quint32>::max();
 // - PenShift: a pen drawn without antialiasing covers the pixel right of a
 //   coordinate, which the mirroring turns into the pixel left of the
 //   mirrored one; lines and outlines move back by that pixel.
-class TMirrorFix {
-public:
-  enum TKind { Upright, PenShift };
-  TMirrorFix(QPainter &painter, bool mirrored, TKind kind) : painter_(painter), mirrored_(mirrored) {
-    if (!mirrored_)
-      return;
-    painter_.save();
-    if (kind == Upright)
-      painter_.resetTransform();
-    else
-      painter_.translate(1, 0);
-  }
-  ~TMirrorFix() {
-    if (mirrored_)
-      painter_.restore();
-  }
-  TMirrorFix(const TMirrorFix &) = delete;
-  TMirrorFix &operator=(const TMirrorFix &) = delete;
+enum class TMirrorFix { Upright, PenShift };
 
-private:
-  QPainter &painter_;
-  bool mirrored_;
-};
+[[nodiscard]] auto FixMirror(QPainter &painter, bool mirrored, TMirrorFix kind) {
+  if (mirrored) {
+    painter.save();
+    if (kind == TMirrorFix::Upright)
+      painter.resetTransform();
+    else
+      painter.translate(1, 0);
+  }
+  return qScopeGuard([&painter, mirrored] {
+    if (mirrored)
+      painter.restore();
+  });
+}
 } // namespace
 
 struct TCustomHexEditor::TPaintContext {
@@ -101,7 +94,7 @@ quint32 TCustomHexEditor::GlyphOf(QChar ch) {
 void TCustomHexEditor::DrawSingleChar(QPainter &painter, const QRect &box, QChar ch, const QColor &color) {
   if (ch.isNull())
     return;
-  const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+  const auto upright = FixMirror(painter, Mirrored(), TMirrorFix::Upright);
   painter.save();
   painter.setClipRect(VisualRect(box));
   painter.setPen(color);
@@ -193,7 +186,7 @@ void TCustomHexEditor::PutChar(QPainter &painter, TPaintContext &pc, QChar ch, c
 }
 
 void TCustomHexEditor::FlushChars(QPainter &painter, TPaintContext &pc) {
-  const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+  const auto upright = FixMirror(painter, Mirrored(), TMirrorFix::Upright);
   for (TPaintContext::TRun &run : pc.runs) {
     if (run.glyphs.isEmpty())
       continue;
@@ -225,7 +218,7 @@ void TCustomHexEditor::PaintTextCell(QPainter &painter, TPaintContext &pc, int c
   }
   if (col == 0) {
     painter.fillRect(cell, brush);
-    const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+    const auto upright = FixMirror(painter, Mirrored(), TMirrorFix::Upright);
     hexpaint::DrawGutterText(painter, VisualRect(cell), text, {brush, textBackground, textColor}, Mirrored());
     return;
   }
@@ -238,7 +231,7 @@ void TCustomHexEditor::PaintTextCell(QPainter &painter, TPaintContext &pc, int c
   if (text.size() == 1)
     PutChar(painter, pc, text[0], box, textColor);
   else if (!text.trimmed().isEmpty()) {
-    const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+    const auto upright = FixMirror(painter, Mirrored(), TMirrorFix::Upright);
     painter.save();
     painter.setClipRect(VisualRect(box));
     painter.setPen(textColor);
@@ -312,7 +305,7 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
       for (int n = 0; n < BookmarkCount; ++n) {
         const THexBookmark &mark = Bookmark(n);
         if (mark.Position >= 0 && RowOfPosition(mark.Position) == row) {
-          const TMirrorFix upright(painter, Mirrored(), TMirrorFix::Upright);
+          const auto upright = FixMirror(painter, Mirrored(), TMirrorFix::Upright);
           const QRect icon = VisualRect(QRect(hexpaint::BookmarkIconPos(gutter), QSize(10, 10)));
           bookmarkIcons_.Draw(painter, icon.x(), icon.y(), n + (mark.InCharField ? 10 : 0));
         }
@@ -321,7 +314,7 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
     if (drawGridLines_) {
       const QRect spacer = cellOf(1, row);
       if (spacer.width() > 0) {
-        const TMirrorFix shift(painter, Mirrored(), TMirrorFix::PenShift);
+        const auto shift = FixMirror(painter, Mirrored(), TMirrorFix::PenShift);
         painter.setPen(c.Grid());
         painter.drawLine(spacer.left(), spacer.bottom(), spacer.right(), spacer.bottom());
       }
@@ -434,7 +427,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     hexpaint::DrawDropMarker(painter, marker->first, marker->second);
 
   // Second pass: frames and grid lines over the finished cells.
-  const TMirrorFix shift(painter, Mirrored(), TMirrorFix::PenShift);
+  const auto shift = FixMirror(painter, Mirrored(), TMirrorFix::PenShift);
   const QColor grid = c.Grid();
   for (int col = horz.FirstGridCell; col <= horz.LastVisibleCell; ++col) {
     const int w = ColWidth(col);
@@ -502,7 +495,7 @@ void TCustomHexEditor::PaintBands(QPainter &painter, const TPaintContext &pc) {
   edge.Shadow = pal.color(QPalette::Active, QPalette::Dark);
   edge.Highlight = pal.color(QPalette::Active, QPalette::Light);
   edge.Grid = c.Grid();
-  const TMirrorFix shift(painter, Mirrored(), TMirrorFix::PenShift);
+  const auto shift = FixMirror(painter, Mirrored(), TMirrorFix::PenShift);
   hexpaint::DrawGutterEdges(painter, edge);
 }
 
