@@ -408,6 +408,8 @@ void THexEditorCore::RestoreCursor() {
 // ---------------------------------------------------------------- notices
 
 void THexEditorCore::EndOperation() {
+  // The view's answer must not throw: it runs as the operation's scope
+  // ends, also while an exception leaves it.
   if (--operationDepth_ > 0 || pending_.Parts == 0)
     return;
   const THexNotice notice = std::exchange(pending_, THexNotice());

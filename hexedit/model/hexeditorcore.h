@@ -69,7 +69,10 @@ public:
   THexEditorCore &operator=(const THexEditorCore &) = delete;
 
   void SetViewServices(THexViewServices *services) noexcept { view_ = services ? services : &nullView_; }
-  [[nodiscard]] bool HasViewServices(const THexViewServices *services) const noexcept { return view_ == services; }
+  // Whether these are the services in use; null asks whether none are.
+  [[nodiscard]] bool HasViewServices(const THexViewServices *services) const noexcept {
+    return view_ == (services ? services : &nullView_);
+  }
 
   // --- data access ---
   [[nodiscard]] qint32 DataSize() const noexcept { return data_.Size(); }

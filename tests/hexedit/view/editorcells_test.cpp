@@ -145,6 +145,31 @@ TEST_F(EditorCells, SwitchingInsertModeOffLeavesTheAppendPositionAndItsRow) {
   ExpectRows(3);
 }
 
+TEST(EditorCore, AHandedCoreIsShownAndMayOutliveTheControl) {
+  THexEditorCore core;
+  core.AppendData(Seq(40).data(), 40);
+  core.MoveCaret(THexCaret{33, true, false});
+  {
+    TCustomHexEditor editor;
+    editor.SetCore(core);
+    EXPECT_EQ(&editor.Core(), &core);
+    EXPECT_EQ(editor.DataSize(), 40);
+    EXPECT_EQ(editor.GridRowCount(), 2 + 3);
+    EXPECT_EQ(editor.CurrentCell(), editor.PositionToCell(33, true));
+    EXPECT_EQ(editor.CurrentCell(), (THexCell{editor.Col(), editor.Row()}));
+    // Edits made on the core show in the control.
+    core.AppendData(Seq(20).data(), 20);
+    EXPECT_EQ(editor.GridRowCount(), 2 + 4);
+    EXPECT_EQ(editor.CurrentCell(), editor.PositionToCell(40, true));
+    EXPECT_EQ(editor.CurrentCell(), (THexCell{editor.Col(), editor.Row()}));
+  }
+  // Gone with the control is only its hold on the core.
+  EXPECT_TRUE(core.HasViewServices(nullptr));
+  core.SelectRange(0, 9);
+  core.DeleteSelected();
+  EXPECT_EQ(core.DataSize(), 50);
+}
+
 TEST(EditorRandomEdits, TheGridFollowsEveryEditAndItsUndo) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
