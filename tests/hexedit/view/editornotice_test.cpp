@@ -56,8 +56,7 @@ protected:
   QRect Rows(int first, int last) const {
     const QRect top = editor.CellRect(0, first);
     const QRect bottom = editor.CellRect(0, last);
-    return QRect(0, top.top(), editor.viewport()->width(), bottom.bottom() - top.top() + 1) &
-           editor.viewport()->rect();
+    return QRect(0, top.top(), editor.viewport()->width(), bottom.bottom() - top.top() + 1) & editor.viewport()->rect();
   }
   int LastVisibleRow() const { return editor.CalcDrawInfo().Vert.LastVisibleCell; }
 
