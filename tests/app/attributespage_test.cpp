@@ -4,6 +4,7 @@
 #include "app/listview.h"
 #include "app/mainwindow.h"
 #include "hexedit/ext/hexeditorex.h"
+#include "hexedit/model/exceptions.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
@@ -194,8 +195,9 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
   for (int k = 0; k < 6; ++k)
     expected[record + 5 + k] = char(raw[k]);
   EXPECT_EQ(window.Document().Image(), expected);
-  // The row texts wait for the next decoding.
-  EXPECT_EQ(Row(1)->text(2), QStringLiteral("8C"));
+  // The row shows the edit at once, as the next decoding does.
+  EXPECT_EQ(Row(1)->text(2), QStringLiteral("42"));
+  EXPECT_EQ(Row(1)->text(5), QStringLiteral("00060504030201"));
   window.miHexValue->trigger();
   window.miHexValue->trigger();
   EXPECT_EQ(Row(1)->text(2), QStringLiteral("42"));
@@ -229,18 +231,24 @@ TEST_F(AttributesPage, CheckBoxKeepsFlagsEditedInTheRecordEditor) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
+TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowAndKeepsTwelveBytes) {
   TModuleOptions options;
   options.Attributes = GappedAttributes();
   const auto built = Open(options);
   window.heAtt->SetByteAt(0, 0x77); // no row selected
   EXPECT_EQ(window.Document().Image(), built.Image);
 
+  // Its size is fixed: a short record can no longer reach the module.
   window.SmartList->setCurrentItem(Row(0));
-  window.heAtt->SetDataSize(11);
-  window.heAtt->SetByteAt(0, 0x77);
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  try {
+    window.heAtt->SetDataSize(11);
+    ADD_FAILURE() << "the record editor changed its size";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot change fixed filesize"));
+  }
+  EXPECT_EQ(window.heAtt->DataSize(), 12);
   EXPECT_EQ(window.Document().Image(), built.Image);
+  EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
@@ -250,13 +258,19 @@ TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
     options.FixChecksum = false;
     const auto built = Open(options);
     ASSERT_GE(window.SmartList->topLevelItemCount(), 3);
-    // Edits on the hex page that were not saved there are dropped.
-    window.heData->SetByteAt(300, 0xEE);
+    // Edits on the hex page that were not saved there are dropped, once
+    // the question about them is answered so.
+    const std::uint8_t edit = 0xEE;
+    window.heData->WriteData(&edit, 300, 1);
     Row(2)->setCheckState(0, Qt::Unchecked);
 
     nextSave = dir.filePath(QStringLiteral("saved.mod"));
+    questions.clear();
+    nextAnswer = TUnsavedAnswer::Discard;
     QTest::mouseClick(window.btSave2, Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("The Hex page has unsaved changes that this save will discard.\n"
+                                                    "Discard them and save?")});
     EXPECT_EQ(proposals.last(), QStringLiteral("21.mod"));
     const QByteArray saved = testutil::ReadFile(nextSave);
     EXPECT_TRUE(module::ChecksumIsRight(saved)) << royl;
@@ -325,7 +339,7 @@ TEST_F(AttributesPage, ModuleWithItsSectionPastTheEndOpensForRepair) {
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2")); // the directory could be read
   EXPECT_FALSE(window.btSave2->isEnabled());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - broken.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - broken.mod"));
 
   // Repaired on the Hex page: section 10's length in the directory (after
   // the version, 26 bytes and the count, 4-byte entries of offset and length).
@@ -416,7 +430,7 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_EQ(window.la1->text(), QStringLiteral("STD"));
   EXPECT_FALSE(window.Document().AttributesLoaded());
-  EXPECT_TRUE(window.btSave2->isEnabled()); // keeps its state
+  EXPECT_FALSE(window.btSave2->isEnabled()); // nothing of the previous module's list to save
 }
 
 TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
@@ -438,12 +452,14 @@ TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
     QTreeWidgetItem *row = Row(2);
     EXPECT_EQ(bool(row->flags() & Qt::ItemIsUserCheckable), kept >= 3) << kept;
 
-    // Its record cannot be loaded into heAtt nor written from it.
+    // Its record cannot be loaded into heAtt nor written from it; heAtt
+    // shows no other row's record in its place and takes no typing.
     window.SmartList->setCurrentItem(Row(0));
-    const QByteArray shown = EditorBytes(*window.heAtt);
+    ASSERT_EQ(EditorBytes(*window.heAtt), built.Image.mid(RecordOf(built, 0), 12));
     window.SmartList->setCurrentItem(row);
     EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << kept;
-    EXPECT_EQ(EditorBytes(*window.heAtt), shown);
+    EXPECT_EQ(EditorBytes(*window.heAtt), QByteArray(12, '\0'));
+    EXPECT_TRUE(window.heAtt->ReadOnlyView());
     window.heAtt->SetByteAt(0, 0x99);
     EXPECT_EQ(window.Document().Image(), image) << kept;
     EXPECT_EQ(window.Document().Image().size(), image.size());

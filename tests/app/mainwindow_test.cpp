@@ -48,7 +48,7 @@ protected:
 } // namespace
 
 TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel"));
   EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
   EXPECT_EQ(window.pgcMain->tabText(0), QStringLiteral("Hex"));
   EXPECT_EQ(window.pgcMain->tabText(1), QStringLiteral("Attributes"));
@@ -64,7 +64,7 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
   // Nothing to decode yet: the caption keeps naming the program alone.
   window.miHexValue->trigger();
   EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel"));
 }
 
 TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
@@ -73,7 +73,7 @@ TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(window.btSave->isEnabled());
   // The attribute section's label replaces the directory's.
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
@@ -86,7 +86,7 @@ TEST_F(MainWindow, CancelledOpenChangesNothing) {
   OpenByButton(Write("21.mod", built.Image));
   OpenByButton(QString());
   EXPECT_EQ(window.Document().Image(), built.Image);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
     EXPECT_FALSE(window.btSave2->isEnabled()) << name;
     EXPECT_TRUE(window.btSave->isEnabled()) << name;
     EXPECT_EQ(window.la1->text(), QString::fromLatin1(label)) << name;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - ") + QString::fromLatin1(name)) << name;
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - ") + QString::fromLatin1(name)) << name;
   }
 
   // What cannot be read at all leaves the module whole.
@@ -142,7 +142,7 @@ TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
     EXPECT_EQ(window.Document().SectionTable(), table) << path.toStdString();
     EXPECT_TRUE(window.Document().AttributesLoaded()) << path.toStdString();
     EXPECT_GT(window.SmartList->topLevelItemCount(), 0) << path.toStdString();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod")) << path.toStdString();
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - 21.mod")) << path.toStdString();
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   const QString b = Write("second.mod", Build(TModuleOptions{}).Image);
   window.WMDropFiles({a, b});
   EXPECT_EQ(window.Document().Image(), first.Image);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - first.mod"));
   EXPECT_EQ(window.la1->text(), QStringLiteral("STD: Section Ver:0A5"));
 
   window.WMDropFiles({dir.path()});
@@ -179,7 +179,9 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   QCoreApplication::sendEvent(&window, &enter);
   EXPECT_TRUE(enter.isAccepted());
   QCoreApplication::sendEvent(&window, &drop);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - second.mod"));
+  // Opened once the drop is over.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - second.mod"));
 }
 
 TEST_F(MainWindow, SaveFromTheHexPageWritesAZeroSumModule) {
@@ -211,8 +213,9 @@ TEST_F(MainWindow, CancelledSaveStillUpdatesTheChecksumInTheImage) {
   nextSave.clear();
   window.btSaveClick();
   EXPECT_TRUE(module::ChecksumIsRight(window.Document().Image()));
-  // The hex page keeps showing the bytes it had.
-  EXPECT_EQ(EditorBytes(*window.heData), image);
+  EXPECT_NE(window.Document().Image(), image);
+  // The hex page shows the module it now is, checksum included.
+  EXPECT_EQ(EditorBytes(*window.heData), window.Document().Image());
 }
 
 TEST_F(MainWindow, FailedWriteLeavesThePreviousFileIntact) {

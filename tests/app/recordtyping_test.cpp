@@ -60,8 +60,8 @@ TEST(RecordEditorTyping, TypedDigitsAndCharactersReachTheModuleImage) {
   QTest::keyClicks(he, QStringLiteral("A"));
   expected[record + 4] = 'A';
   EXPECT_EQ(window.Document().Image(), expected);
-  // The list's texts wait for the next decoding.
-  EXPECT_EQ(window.SmartList->topLevelItem(1)->text(2), QStringLiteral("8C"));
+  // The row shows the new value at once.
+  EXPECT_EQ(window.SmartList->topLevelItem(1)->text(2), QStringLiteral("42"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
