@@ -29,11 +29,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -373,6 +374,7 @@ void TfmMain::FormCreate() {
   heAtt->SetNoSizeChange(true);
   // Until a row is selected there is no record to type into.
   heAtt->SetReadOnlyView(true);
+  heAtt->installEventFilter(this);
   setAcceptDrops(true);
 }
 
@@ -389,6 +391,17 @@ void TfmMain::FormDestroy() {
   document_.Clear();
   WorkStream.clear();
   setAcceptDrops(false);
+}
+
+bool TfmMain::eventFilter(QObject *watched, QEvent *event) {
+  // Ctrl+Delete removes a byte; the record editor's fixed size would refuse
+  // it with an error about undo storage. Refused quietly instead.
+  if (watched == heAtt && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::closeEvent(QCloseEvent *event) {
@@ -517,10 +530,11 @@ void TfmMain::DecorateRow(QTreeWidgetItem &item, const module::TAttributeEntry &
   const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
   item.setFlags(flagsInImage ? item.flags() | Qt::ItemIsUserCheckable : item.flags() & ~Qt::ItemIsUserCheckable);
   item.setCheckState(0, entry.Hidden() ? Qt::Unchecked : Qt::Checked);
-  const QString failingTip = entry.Failing() ? QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
-                                                   .arg(entry.Value)
-                                                   .arg(entry.Threshold)
-                                             : QString();
+  const QString failingTip = entry.Failing()
+                                 ? QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
+                                       .arg(entry.Value)
+                                       .arg(entry.Threshold)
+                                 : QString();
   for (int c = 0; c < module::AttributeColumnCount; ++c) {
     item.setText(c, cells[c]);
     if (c >= 2 && c <= 5)
@@ -600,7 +614,8 @@ void TfmMain::dropEvent(QDropEvent *event) {
   event->acceptProposedAction();
   // Opened once the drop is over: a question about unsaved changes must not
   // keep the program the file came from waiting.
-  QMetaObject::invokeMethod(this, [this, path] { WMDropFiles({path}); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { WMDropFiles({path}); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- attributes page
@@ -721,7 +736,8 @@ bool TfmMain::AttributesEdited(QTreeWidgetItem *row) {
     onlyThisRow = false;
   }
   if (!onlyThisRow) {
-    QMetaObject::invokeMethod(this, [this] { ReloadAttributes(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ReloadAttributes(); }, Qt::QueuedConnection);
     return false;
   }
   refreshingRow_ = true;

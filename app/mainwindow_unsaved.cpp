@@ -84,8 +84,7 @@ bool TfmMain::ConfirmUnsaved(TGesture gesture) {
     return true;
   if (hex && module && attributeEdits_) {
     // Each page's Save writes its own bytes over the other's edits.
-    const QString then =
-        gesture == TGesture::Close ? QStringLiteral("close") : QStringLiteral("open another module");
+    const QString then = gesture == TGesture::Close ? QStringLiteral("close") : QStringLiteral("open another module");
     const QString text =
         QStringLiteral("The Hex page and the Attributes page both have unsaved changes. Saving either page discards "
                        "the other's; to keep one page's changes, cancel and save that page.\nDiscard both and %1?")

@@ -488,3 +488,104 @@ TEST_F(AttributesPage, ClickSelectsARowAndSpaceTogglesItsCheckBox) {
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_TRUE(errors.isEmpty());
 }
+
+TEST_F(AttributesPage, ARecordEditShowsInItsRowAsAFreshDecodingWould) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  // Row 1 is entry 2: ID 5, flags 1232, value and worst 8C at their
+  // threshold 8C (failing), raw 25.
+  struct TCase {
+    const char *Name;
+    std::vector<std::pair<qint32, std::uint8_t>> Edits;
+    QStringList Texts;
+    bool Checked;
+    bool Failing;
+  };
+  const QString hda = QString::fromUtf8("HDA Temperature °C (Cur/Max/Min)");
+  const TCase cases[] = {
+      {"value above the threshold",
+       {{3, 0xC8}},
+       {"  5", "Reallocated Sectors Count", "C8", "8C", "8C", "00000000000025", "**********", "0032"},
+       true,
+       false},
+      {"another ID", {{0, 0xC2}}, {" C2", hda, "8C", "8C", "8C", "00000000000025", "*", "0032"}, true, true},
+      {"hidden bit",
+       {{1, 0xB2}},
+       {"  5", "Reallocated Sectors Count", "8C", "8C", "8C", "00000000000025", "*", "00B2"},
+       false,
+       true},
+      {"raw and worst",
+       {{5, 0x01}, {4, 0x10}},
+       {"  5", "Reallocated Sectors Count", "8C", "10", "8C", "00000000000001", "*", "0032"},
+       true,
+       true},
+      // Kept while it is being edited, though a decoding shows no row for it.
+      {"ID 0",
+       {{0, 0x00}},
+       {"  0", "Invalid attribute identifier", "8C", "8C", "8C", "00000000000025", "*", "0032"},
+       true,
+       true},
+      {"ID 0 and back",
+       {{0, 0x00}, {0, 0x05}},
+       {"  5", "Reallocated Sectors Count", "8C", "8C", "8C", "00000000000025", "*", "0032"},
+       true,
+       true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto built = Open(options);
+    ASSERT_FALSE(window.isWindowModified());
+    window.SmartList->setCurrentItem(Row(1));
+    QByteArray expected = built.Image;
+    for (const auto &[at, value] : c.Edits) {
+      window.heAtt->SetByteAt(at, value);
+      expected[RecordOf(built, 2) + at] = char(value);
+    }
+    EXPECT_EQ(window.Document().Image(), expected);
+    EXPECT_EQ(RowTexts(Row(1)), c.Texts);
+    EXPECT_EQ(Row(1)->checkState(0), c.Checked ? Qt::Checked : Qt::Unchecked);
+    EXPECT_EQ(Row(1)->foreground(0).color() == QColor(Qt::red), c.Failing);
+    EXPECT_EQ(Row(1)->toolTip(0).isEmpty(), !c.Failing);
+    // Still the selected row, its record still the one being edited.
+    EXPECT_EQ(window.SmartList->selectedItems().value(0), Row(1));
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(window.AttributesPageUnsaved());
+    EXPECT_EQ(window.SmartList->topLevelItemCount(), 3);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AttributesPage, ComparisonMarksFollowARecordEdit) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  TModuleOptions otherOptions = options;
+  otherOptions.Attributes[2].Value = 0xC8;
+  Open(options);
+  nextOpen = Write("other.mod", Build(otherOptions).Image);
+  window.miCompare->trigger();
+  ASSERT_TRUE(window.miCompare->isChecked());
+  ASSERT_TRUE(Row(1)->data(2, Qt::BackgroundRole).isValid());
+  ASSERT_TRUE(Row(1)->toolTip(2).contains(QStringLiteral("other module: C8")));
+
+  window.SmartList->setCurrentItem(Row(1));
+  window.heAtt->SetByteAt(3, 0xC8);
+  EXPECT_FALSE(Row(1)->data(2, Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(Row(1)->font(2).bold());
+  EXPECT_EQ(Row(1)->toolTip(2), QString());
+  // Now differing in its worst value.
+  window.heAtt->SetByteAt(4, 0x20);
+  EXPECT_TRUE(Row(1)->data(3, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(Row(1)->toolTip(3), QStringLiteral("other module: 8C"));
+}
+
+TEST_F(AttributesPage, DecodingTheSameModuleAgainKeepsTheSelectedRow) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
+  window.SmartList->setCurrentItem(Row(2));
+  window.miHexValue->trigger();
+  ASSERT_EQ(window.SmartList->selectedItems().size(), 1);
+  EXPECT_EQ(window.SmartList->selectedItems().value(0), Row(2));
+  EXPECT_FALSE(window.heAtt->ReadOnlyView());
+  EXPECT_EQ(EditorBytes(*window.heAtt), built.Image.mid(RecordOf(built, 3), 12));
+}

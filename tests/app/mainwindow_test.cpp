@@ -7,16 +7,22 @@
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 #include <csignal>
@@ -286,4 +292,57 @@ TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
   EXPECT_TRUE(proposals.isEmpty()); // no save dialog
   EXPECT_FALSE(QFileInfo::exists(nextSave));
   EXPECT_FALSE(window.Document().AttributesLoaded());
+}
+
+// The save dialog as the user meets it: in the folder of the module, on
+// "21.mod", and asking before it replaces a file that exists.
+TEST(SaveDialog, ProposesTheModuleFolderAndAsksBeforeReplacingAFile) {
+  QStringList errors;
+  errorbox::SetSink([&](const QString &m) { errors << m; });
+  const auto unsink = qScopeGuard([] { errorbox::SetSink({}); });
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("drive")));
+  const QString folder = QDir(dir.path()).absoluteFilePath(QStringLiteral("drive"));
+  const QString path = folder + QStringLiteral("/21.mod");
+  const QByteArray image = Build(TModuleOptions{}).Image;
+  testutil::WriteFile(path, image);
+  TfmMain window;
+  window.OpenModule(path);
+  window.SmartList->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // something to save
+
+  QStringList directories, proposed, replaceQuestions;
+  QList<bool> confirms;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      // No first: the dialog stays open. Then Yes.
+      replaceQuestions << box->text();
+      box->button(replaceQuestions.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+      directories << dialog->directory().absolutePath();
+      proposed << dialog->selectedFiles().value(0);
+      confirms << !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      // Queued: the question it may ask needs this timer again.
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+  });
+  answer.start();
+  window.btSave2Click();
+  answer.stop();
+
+  ASSERT_FALSE(directories.isEmpty());
+  EXPECT_EQ(directories.first(), folder);
+  EXPECT_EQ(proposed.first(), path);
+  EXPECT_TRUE(confirms.first());
+  ASSERT_EQ(replaceQuestions.size(), 2);
+  EXPECT_TRUE(replaceQuestions.first().startsWith(QStringLiteral("21.mod already exists.")))
+      << replaceQuestions.first().toStdString();
+  // Replaced only after the second answer: the hidden bit and a right sum.
+  const QByteArray saved = testutil::ReadFile(path);
+  EXPECT_NE(saved, image);
+  EXPECT_TRUE(module::ChecksumIsRight(saved));
+  EXPECT_FALSE(window.isWindowModified());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
