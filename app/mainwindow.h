@@ -200,7 +200,7 @@ private:
   void DecorateRow(QTreeWidgetItem &item, const module::TAttributeEntry &entry);
   // After a write into the module: decode again and show the row anew.
   // False when the whole list is to be built anew instead.
-  bool AttributesEdited(QTreeWidgetItem *row);
+  bool AttributesEdited(QTreeWidgetItem *row, int index);
   // Decodes the same module again, keeping the selected row.
   void ReloadAttributes();
   // heAtt shows the selected row's record, or nothing and takes no typing.
