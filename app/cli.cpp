@@ -29,8 +29,23 @@ void PrintError(const QString &message) { std::fprintf(stderr, "tarvel: %s\n", m
 
 int UsageError(const QString &message) {
   PrintError(message);
-  std::fprintf(stderr, "Try 'tarvel --help' for more information.\n");
+  std::fputs("Usage: tarvel [FILE]\n"
+             "       tarvel --export-attributes [--decimal | --json] FILE\n"
+             "       tarvel --check FILE\n"
+             "       tarvel --fix-checksum FILE -o OUT\n"
+             "       tarvel --diff [--decimal] [--json] A B\n"
+             "       tarvel --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
+             "       tarvel --help | --version\n"
+             "Try 'tarvel --help' for more information.\n",
+             stderr);
   return ExitUsage;
+}
+
+// The checksum field's value in the window's digits: eight, or two for the
+// older generation's byte.
+QString FieldText(const module::TChecksumState &state) {
+  const int digits = state.Generation == module::TGeneration::Royl ? 8 : 2;
+  return QStringLiteral("%1").arg(state.Stored, digits, 16, QLatin1Char('0')).toUpper();
 }
 
 // Everything reaches standard output at once, or a failure is reported: a
@@ -78,13 +93,16 @@ int Check(const QString &file) {
   // is unreadable here too, not "checksum ok".
   module::TModuleDocument document;
   document.Open(file);
-  const bool right = document.ChecksumIsRight();
+  const module::TChecksumState state = module::ChecksumState(document.Image());
+  // A wrong one in the window's words and digits, after the label.
+  QString checksum = state.Right() ? QStringLiteral("checksum ok") : module::ChecksumText(state);
+  checksum[0] = checksum[0].toLower();
   const module::TDirectoryInfo &info = document.Directory();
-  const QString line = module::GenerationName(info.Generation) + QLatin1Char(' ') + info.Label +
-                       (right ? QStringLiteral(" checksum ok\n") : QStringLiteral(" checksum wrong\n"));
+  const QString line = module::GenerationName(info.Generation) + QLatin1Char(' ') + info.Label + QLatin1Char(' ') +
+                       checksum + QLatin1Char('\n');
   if (!WriteOut(line.toUtf8()))
     return ExitFailed;
-  return right ? 0 : ExitFailed;
+  return state.Right() ? 0 : ExitFailed;
 }
 
 int FixChecksum(const QString &file, const QString &output) {
@@ -93,7 +111,9 @@ int FixChecksum(const QString &file, const QString &output) {
   document.Open(file);
   document.UpdateChecksum();
   document.SaveTo(output);
-  return 0;
+  const QString line = output + QStringLiteral(": checksum set to ") +
+                       FieldText(module::ChecksumState(document.Image())) + QLatin1Char('\n');
+  return WriteOut(line.toUtf8()) ? 0 : ExitFailed;
 }
 
 int Diff(const QString &fileA, const QString &fileB, module::TDisplayMode mode, bool json) {
@@ -155,8 +175,25 @@ struct TOptions {
   QCommandLineOption Output{{QStringLiteral("o"), QStringLiteral("output")},
                             QStringLiteral("Output file of --fix-checksum and --report."),
                             QStringLiteral("OUT")};
+  // Qt's own options, which the window's application takes; known here so
+  // that they are told apart from mistyped ones before it exists.
+  QList<QCommandLineOption> QtOwn;
 
-  explicit TOptions(QCommandLineParser &parser) : Help(parser.addHelpOption()), Version(parser.addVersionOption()) {
+  static QList<QCommandLineOption> QtOptions() {
+    QList<QCommandLineOption> options;
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowtitle",
+          "title", "qwindowicon", "icon", "session", "display", "name", "style", "stylesheet", "qmljsdebugger"})
+      options << QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    for (const char *name : {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"})
+      options << QCommandLineOption(QString::fromLatin1(name));
+    for (QCommandLineOption &option : options)
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return options;
+  }
+
+  explicit TOptions(QCommandLineParser &parser)
+      : Help(parser.addHelpOption()), Version(parser.addVersionOption()), QtOwn(QtOptions()) {
     parser.setApplicationDescription(
         QStringLiteral("Editor for module 21 of a hard drive's service area: SMART attributes and raw bytes.\n"
                        "Without a batch mode it opens its window, with FILE loaded if one is given.\n"
@@ -168,10 +205,12 @@ struct TOptions {
                        "      mode, or the same rows as JSON.\n"
                        "  --check FILE\n"
                        "      Decodes FILE as the window does and prints the format generation, the\n"
-                       "      directory label and whether the checksum is right.\n"
+                       "      directory label and whether the checksum is right; when it is not,\n"
+                       "      the stored and the computed checksum, as the window shows them.\n"
                        "  --fix-checksum FILE -o OUT\n"
                        "      Writes FILE with its checksum brought up to date to OUT (which may be\n"
-                       "      FILE itself); OUT is replaced only once it is written whole.\n"
+                       "      FILE itself); OUT is replaced only once it is written whole. Prints\n"
+                       "      the checksum it set.\n"
                        "  --diff [--decimal] [--json] A B\n"
                        "      Compares the attribute tables of two modules, matched by ID: one line\n"
                        "      per changed field (value, worst, threshold, raw, flags, hidden) with\n"
@@ -183,12 +222,17 @@ struct TOptions {
                        "      Writes a one-page report: file, date, format, section, checksum\n"
                        "      state and the attribute list.\n"
                        "\n"
+                       "Qt's own options (-platform, -display, -reverse, -style ...) are taken by the\n"
+                       "window.\n"
+                       "\n"
                        "Exit status: 0 done; 1 the file cannot be read or decoded, its checksum is\n"
-                       "wrong (--check) or the output cannot be written; 2 wrong usage."));
+                       "wrong (--check) or the output cannot be written; 2 wrong usage, with the\n"
+                       "usage on standard error (also without a display)."));
     // "-platform xcb" and the like belong to the window: read as long options
     // they stay unknown words instead of turning into "-p -l ... -o".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({Export, Decimal, Json, Check, Fix, Diff, Report, Output});
+    parser.addOptions(QtOwn);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file (two for --diff)."),
                                  QStringLiteral("[FILE]"));
   }
@@ -203,22 +247,31 @@ bool NeedsFonts(const QStringList &arguments) {
   return parser.isSet(o.Report);
 }
 
+QString WindowFile(const QStringList &arguments) {
+  QCommandLineParser parser;
+  const TOptions o(parser);
+  if (!parser.parse(arguments) || parser.positionalArguments().isEmpty())
+    return {};
+  return parser.positionalArguments().constFirst();
+}
+
 std::optional<int> RunBatch(const QStringList &arguments) {
   QCommandLineParser parser;
   const TOptions o(parser);
-  const bool parsed = parser.parse(arguments);
-  const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) || parser.isSet(o.Diff) ||
-                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Json) ||
-                     parser.isSet(o.Output);
+  // The whole command line, the window's part included, is read here,
+  // before anything needs a display.
+  if (!parser.parse(arguments))
+    return UsageError(parser.errorText());
   if (parser.isSet(o.Help))
     parser.showHelp(0);
   if (parser.isSet(o.Version))
     parser.showVersion();
-  // Anything else, options of the windowing system included, belongs to the window.
+  const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) || parser.isSet(o.Diff) ||
+                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Json) ||
+                     parser.isSet(o.Output);
+  // A file and Qt's own options: the window's.
   if (!batch)
     return std::nullopt;
-  if (!parsed)
-    return UsageError(parser.errorText());
 
   const bool exporting = parser.isSet(o.Export);
   const bool diff = parser.isSet(o.Diff);

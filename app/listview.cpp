@@ -3,8 +3,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -18,6 +20,8 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);
+  // A cut text ends in an ellipsis; its tooltip shows it whole.
+  setTextElideMode(Qt::ElideRight);
   connect(this, &QTreeWidget::itemChanged, this, &TListView::OnItemChanged);
   // Selection, not the focus mark, is what the window follows; reporting
   // both would run its handler twice for one click.
@@ -71,11 +75,14 @@ void TListView::FitColumns() {
   needs_.assign(size_t(columnCount()), 0);
   for (int c = 0; c < columnCount(); ++c) {
     const int design = c < int(designWidths_.size()) ? designWidths_[size_t(c)] : 0;
-    needs_[size_t(c)] = std::max({design, header()->sectionSizeHint(c), sizeHintForColumn(c)});
+    const bool fills = c < int(designWidths_.size()) && design == 0;
+    needs_[size_t(c)] = std::max({design, header()->sectionSizeHint(c), fills ? 0 : sizeHintForColumn(c)});
     setColumnWidth(c, needs_[size_t(c)]);
   }
   FitFillColumn();
 }
+
+void TListView::ScrollToLeftEdge() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }
 
 void TListView::FitFillColumn() {
   // The column designed without a width takes what the others leave.
@@ -92,7 +99,20 @@ void TListView::FitFillColumn() {
 bool TListView::viewportEvent(QEvent *event) {
   if (event->type() == QEvent::Resize)
     FitFillColumn();
+  if (event->type() == QEvent::ToolTip && ShowCutText(*static_cast<QHelpEvent *>(event)))
+    return true;
   return QTreeWidget::viewportEvent(event);
+}
+
+bool TListView::ShowCutText(const QHelpEvent &event) {
+  const QModelIndex index = indexAt(event.pos());
+  const QRect cell = visualRect(index);
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (!index.isValid() || text.isEmpty() || sizeHintForIndex(index).width() <= cell.width())
+    return false;
+  const QString own = index.data(Qt::ToolTipRole).toString();
+  QToolTip::showText(event.globalPos(), own.isEmpty() ? text : text + QLatin1Char('\n') + own, viewport(), cell);
+  return true;
 }
 
 void TListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class QHelpEvent;
+
 class TListView : public QTreeWidget {
   Q_OBJECT
 public:
@@ -22,10 +24,14 @@ public:
   // The designed column widths; a column of width 0 takes the width the
   // others leave.
   void SetDesignWidths(std::vector<int> widths);
-  // Every column becomes at least its designed width and wide enough for
-  // its title and its widest cell, as the fonts in use measure them; where
-  // that is wider than the list, the list scrolls rather than cutting texts.
+  // Every other column becomes at least its designed width and wide enough
+  // for its title and its widest cell, as the fonts in use measure them.
+  // The one designed without a width takes what they leave, at least its
+  // title's width: its texts are cut with an ellipsis and shown whole in a
+  // tooltip. Only a list too narrow for that scrolls.
   void FitColumns();
+  // Back to the first column, where a newly opened module's list starts.
+  void ScrollToLeftEdge();
 
 protected:
   // Report style with grid lines: each cell is outlined.
@@ -40,6 +46,8 @@ Q_SIGNALS:
 
 private:
   void OnItemChanged(QTreeWidgetItem *item, int column);
+  // Shows a cut cell's whole text, before its own tooltip if it has one.
+  bool ShowCutText(const QHelpEvent &event);
   bool filling_ = false;
   void FitFillColumn();
   std::vector<int> designWidths_;

@@ -5,51 +5,42 @@
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <memory>
-#include <vector>
 
 int main(int argc, char **argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  QString file;
   {
-    // The batch modes are decided and run before any GUI object exists, so
-    // they need no display. The core application gets its own copy of the
-    // arguments: it may take some out, and the window's application needs
-    // them all.
-    int coreArgc = argc;
-    std::vector<char *> coreArgv(argv, argv + argc);
-    coreArgv.push_back(nullptr);
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-      arguments << QString::fromLocal8Bit(argv[i]);
+    // The command line is read, and the batch modes run, before any GUI
+    // object exists, so none of that needs a display. This application
+    // gets the program's name only: Qt's own options on the command line
+    // (-platform) are the window's and must not choose its platform.
+    int coreArgc = 1;
+    char *coreArgv[] = {argv[0], nullptr};
     // A report is laid out with fonts, which need a GUI application; the
     // offscreen platform gives it one without a display.
     std::unique_ptr<QCoreApplication> core;
     if (cli::NeedsFonts(arguments)) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      core = std::make_unique<QGuiApplication>(coreArgc, coreArgv.data());
+      core = std::make_unique<QGuiApplication>(coreArgc, coreArgv);
     } else {
-      core = std::make_unique<QCoreApplication>(coreArgc, coreArgv.data());
+      core = std::make_unique<QCoreApplication>(coreArgc, coreArgv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("tarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
-    if (const std::optional<int> status = cli::RunBatch(QCoreApplication::arguments()))
+    if (const std::optional<int> status = cli::RunBatch(arguments))
       return *status;
+    file = cli::WindowFile(arguments);
   }
 
   TApplication app(argc, argv);
-  QCommandLineParser parser;
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file to open at start."),
-                               QStringLiteral("[file]"));
-  parser.process(app);
-
   TfmMain window;
   window.show();
-  const QStringList files = parser.positionalArguments();
-  if (!files.isEmpty())
-    errorbox::Guard([&] { window.OpenModule(files.constFirst()); });
+  if (!file.isEmpty())
+    errorbox::Guard([&] { window.OpenModule(file); });
   return app.exec();
 }

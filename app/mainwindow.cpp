@@ -423,6 +423,7 @@ void TfmMain::OpenModule(const QString &path) {
   // can becomes the module even when decoding fails, so that its bytes can
   // be repaired on the Hex page. The decoding error is shown by the caller.
   document_.Read(path);
+  SmartList->ScrollToLeftEdge();
   // From here on everything describes the new module, also when it cannot
   // be decoded: nothing of the previous one is left on show.
   attributeEdits_ = false;
@@ -603,13 +604,14 @@ void TfmMain::WMDropFiles(const QStringList &paths) {
 }
 
 void TfmMain::dragEnterEvent(QDragEnterEvent *event) {
-  if (!FirstLocalFile(event->mimeData()).isEmpty())
+  // A folder or a path that is gone would open nothing: no drop effect.
+  if (QFileInfo(FirstLocalFile(event->mimeData())).isFile())
     event->acceptProposedAction();
 }
 
 void TfmMain::dropEvent(QDropEvent *event) {
   const QString path = FirstLocalFile(event->mimeData());
-  if (path.isEmpty())
+  if (!QFileInfo(path).isFile())
     return;
   event->acceptProposedAction();
   // Opened once the drop is over: a question about unsaved changes must not

@@ -12,6 +12,21 @@
 
 namespace report {
 
+namespace {
+
+// The text document writes its title back as plain text, so a file name
+// with "&" or "<" in it would be read as markup; the body escapes its texts.
+QString TitleEscaped(QString html, const QTextDocument &document) {
+  const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+  const QString written = QStringLiteral("<title>") + title + QStringLiteral("</title>");
+  const qsizetype at = html.indexOf(QStringLiteral("<title>"));
+  if (at >= 0 && QStringView(html).mid(at).startsWith(written))
+    html.replace(at, written.size(), QStringLiteral("<title>") + title.toHtmlEscaped() + QStringLiteral("</title>"));
+  return html;
+}
+
+} // namespace
+
 void WriteReport(const QString &html, const QString &path) {
   const std::optional<module::TReportFormat> format = module::ReportFormatOf(path);
   if (!format)
@@ -19,7 +34,7 @@ void WriteReport(const QString &html, const QString &path) {
   QTextDocument document;
   document.setHtml(html);
   if (*format == module::TReportFormat::Html) {
-    atomicfile::WriteAll(path, document.toHtml().toUtf8());
+    atomicfile::WriteAll(path, TitleEscaped(document.toHtml(), document).toUtf8());
     return;
   }
   // Laid out in memory first, so that the file is replaced only by a whole

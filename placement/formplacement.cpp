@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <limits>
 
 using namespace placement;
 
@@ -49,6 +51,11 @@ QSize Resolution(const QWidget *form) {
   return screen ? screen->geometry().size() : QSize();
 }
 
+QMargins FrameMargins(const QWidget *form) {
+  const QWindow *window = form->windowHandle();
+  return window ? window->frameMargins() : QMargins();
+}
+
 QList<QRect> AvailableScreens() {
   QList<QRect> areas;
   for (const QScreen *screen : QGuiApplication::screens())
@@ -72,6 +79,8 @@ TFormPlacement::TFormPlacement(QWidget *form) : QObject(form), form_(form) {
 TFormPlacement::~TFormPlacement() {
   if (form_)
     form_->removeEventFilter(this);
+  if (frameWatched_)
+    frameWatched_->removeEventFilter(this);
 }
 
 QString TFormPlacement::SectionName() const {
@@ -108,6 +117,10 @@ std::unique_ptr<QSettings> TFormPlacement::OpenStore() const {
 // ---------------------------------------------------------------- hooks
 
 bool TFormPlacement::eventFilter(QObject *watched, QEvent *event) {
+  if (form_ && watched == form_->windowHandle() && event->type() == QEvent::Expose) {
+    CheckFrameOnScreen();
+    return false;
+  }
   if (watched != form_ || destroyed_)
     return false;
   if (event->type() == QEvent::Show && !event->spontaneous()) {
@@ -250,8 +263,13 @@ void TFormPlacement::ReadPlacementValues(QSettings &store) {
     const int ppi = PixelsPerInch(form_);
     if ((minMax || norm) && ReadInt(store, PixelsPerInchName, ppi) == ppi) {
       if (!Sizeable(form_)) {
-        p.normalPosition.right = p.normalPosition.left + form_->width();
-        p.normalPosition.bottom = p.normalPosition.top + form_->height();
+        // Only the place is taken; the form keeps its own size, also far
+        // out at the end of the numbers.
+        TRectL &n = p.normalPosition;
+        n.left = std::min(n.left, std::numeric_limits<int>::max() - form_->width());
+        n.top = std::min(n.top, std::numeric_limits<int>::max() - form_->height());
+        n.right = n.left + form_->width();
+        n.bottom = n.top + form_->height();
       }
       if (p.normalPosition.right > p.normalPosition.left)
         SetWindowPlacement(p);
@@ -260,8 +278,10 @@ void TFormPlacement::ReadPlacementValues(QSettings &store) {
   if (Options & TPlacementOption::fpState) {
     const TShowState state = ShowState(ReadInt(store, ShowCmdName, 0));
     if (state == TShowState::Minimized) {
-      // Shown normal first; minimizing waits until the window is up.
-      form_->setWindowState(Qt::WindowNoState);
+      // Shown first, maximized when it is to come back maximized (the
+      // state stays under the minimized one); minimizing waits until the
+      // window is up.
+      form_->setWindowState(p.flags & WPF_RESTORETOMAXIMIZED ? Qt::WindowMaximized : Qt::WindowNoState);
       QTimer::singleShot(0, form_, [form = form_] {
         if (form)
           form->setWindowState(form->windowState() | Qt::WindowMinimized);
@@ -301,6 +321,25 @@ void TFormPlacement::WriteWindowPlacement(QSettings &store) {
 
 // ---------------------------------------------------------------- placement
 
+void TFormPlacement::CheckFrameOnScreen() {
+  QWindow *window = form_->windowHandle();
+  if (!frameCheckPending_ || !window || !window->isExposed())
+    return;
+  const QMargins frame = window->frameMargins();
+  if (frame.isNull())
+    return; // not framed (yet)
+  frameCheckPending_ = false;
+  // A maximized window is placed by the window manager; its geometry
+  // changes under the check while it goes back to normal.
+  if (frame == assumedFrame_ || form_->windowState() != Qt::WindowNoState)
+    return;
+  const QRect g = form_->geometry();
+  const QRect fitted =
+      FitOnScreen({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, frame, AvailableScreens());
+  if (fitted != g)
+    form_->setGeometry(fitted);
+}
+
 TWindowPlacement TFormPlacement::GetWindowPlacement() const {
   TWindowPlacement p;
   const Qt::WindowStates state = form_->windowState();
@@ -319,10 +358,19 @@ TWindowPlacement TFormPlacement::GetWindowPlacement() const {
 }
 
 void TFormPlacement::SetWindowPlacement(const TWindowPlacement &p) {
-  const TRectL &n = p.normalPosition;
-  // A position on a monitor that is gone now would leave the window
-  // unreachable.
-  const QRect rect = BringOnScreen(QRect(n.left, n.top, n.right - n.left, n.bottom - n.top), AvailableScreens());
+  // A place on a monitor that is gone now, a size from a larger one or a
+  // title bar above the screen would leave the window unreachable.
+  assumedFrame_ = FrameMargins(form_);
+  const QRect rect = FitOnScreen(p.normalPosition, assumedFrame_, AvailableScreens());
+  // A window not yet shown has no frame; the first time it is shown with
+  // one, the frame is checked again.
+  if (QWindow *window = form_->windowHandle()) {
+    frameCheckPending_ = true;
+    if (frameWatched_ != window) {
+      window->installEventFilter(this);
+      frameWatched_ = window;
+    }
+  }
   const Qt::WindowStates state = form_->windowState();
   if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
     // Only a normal window takes a geometry as its restored rectangle.

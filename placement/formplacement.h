@@ -20,6 +20,7 @@
 
 class QSettings;
 class QWidget;
+class QWindow;
 
 enum class TPlacementOption { fpState = 0x1, fpPosition = 0x2, fpActiveControl = 0x4 };
 Q_DECLARE_FLAGS(TPlacementOptions, TPlacementOption)
@@ -83,8 +84,14 @@ private:
   std::optional<QString> ReadResolutionValue(QSettings &store, const QString &name);
   void WriteWindowPlacement(QSettings &store);
   void ReportErrors(const QSettings &store);
+  // Once the window manager has framed the restored window: the frame as
+  // it really is goes on the screen too.
+  void CheckFrameOnScreen();
 
   QPointer<QWidget> form_;
+  QPointer<QWindow> frameWatched_;
+  QMargins assumedFrame_;
+  bool frameCheckPending_ = false;
   bool restoreDone_ = false;
   bool saveDone_ = false;
   bool savingAtDestroy_ = false;

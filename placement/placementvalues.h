@@ -1,9 +1,10 @@
 // The text formats of the stored window placement and the pure rules around
 // them: parsing the four-number values, the resolution-named value names, the
-// show commands and bringing a rectangle back onto a screen.
+// show commands and fitting a window onto the screens.
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -61,9 +62,15 @@ enum class TShowState { Default, Normal, Minimized, Maximized };
 // A value name followed by the screen resolution, e.g. "NormPos(1920x1080)".
 [[nodiscard]] QString ResolutionName(const QString &name, QSize screen);
 
-// The rectangle itself when it overlaps one of the screens; otherwise moved,
-// not resized, into the screen nearest to it (a rectangle larger than that
-// screen goes to its top left corner). An empty screen list leaves it alone.
-[[nodiscard]] QRect BringOnScreen(const QRect &window, const QList<QRect> &screens);
+// Where a window whose stored normal rectangle is `normal` (its client
+// area; any numbers, including ones whose differences overflow) goes, with a
+// frame of `frame` around it, so that the frame and its title bar are on the
+// screens' available areas. A frame that lies wholly on them stays where it
+// is; one that does not is moved into the available area of the screen that
+// holds its largest part (else the nearest screen). Either way the frame is
+// no larger than that screen's available area. Returns the client
+// rectangle; no screens leave the rectangle alone, as far as it is a
+// rectangle a window can have.
+[[nodiscard]] QRect FitOnScreen(const TRectL &normal, const QMargins &frame, const QList<QRect> &screens);
 
 } // namespace placement

@@ -376,10 +376,11 @@ TEST_F(AttributesPage, ColumnsFitTheirTitlesAndWidestCellsAndDrawGridLines) {
     EXPECT_GE(width, designed[c]);
     EXPECT_GE(width, list->header()->sectionSizeHint(c));
     const QFontMetrics metrics(list->font());
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
+    for (int r = 0; r < list->topLevelItemCount() && c != 1; ++r)
       EXPECT_GT(width, metrics.horizontalAdvance(Row(r)->text(c))) << Row(r)->text(c).toStdString();
   }
-  // The Name column takes the rest but never less than its longest name.
+  // The Name column takes the rest but never less than its title; a longer
+  // name is cut with an ellipsis (attributelist_test).
   EXPECT_GE(list->columnWidth(1), list->header()->sectionSizeHint(1));
 
   const QImage image = list->viewport()->grab().toImage();

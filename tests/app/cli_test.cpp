@@ -1,4 +1,5 @@
 // The batch modes, run as the built program with no usable display.
+#include "app/cli.h"
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
 #include "fixedmodule.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,14 +42,48 @@ std::vector<TAttribute> MixedAttributes() {
   return attrs;
 }
 
+// What the window's label says of a wrong checksum, worked out from the
+// format: the newer generation's field is the word at 12 and the words sum
+// to 0 when it is right; the older one's is the byte at 3 and the bytes sum
+// to 0.
+QByteArray WrongChecksum(const QByteArray &image) {
+  std::uint32_t stored = 0;
+  std::uint32_t computed = 0;
+  int digits = 8;
+  if (image.startsWith("ROYL")) {
+    std::uint32_t sum = 0;
+    for (qsizetype i = 0; i + 4 <= image.size(); i += 4)
+      sum += qFromLittleEndian<quint32>(image.constData() + i);
+    stored = qFromLittleEndian<quint32>(image.constData() + 12);
+    computed = stored - sum;
+  } else {
+    std::uint8_t sum = 0;
+    for (char c : image)
+      sum = std::uint8_t(sum + std::uint8_t(c));
+    stored = std::uint8_t(image[3]);
+    computed = std::uint8_t(stored - sum);
+    digits = 2;
+  }
+  EXPECT_NE(stored, computed);
+  auto hex = [digits](std::uint32_t v) { return QByteArray::number(v, 16).toUpper().rightJustified(digits, '0'); };
+  return "checksum wrong: stored " + hex(stored) + ", computed " + hex(computed);
+}
+
+// The checksum field of a module as a save leaves it.
+QByteArray ChecksumField(const QByteArray &image) {
+  if (image.startsWith("ROYL"))
+    return QByteArray::number(qFromLittleEndian<quint32>(image.constData() + 12), 16).toUpper().rightJustified(8, '0');
+  return QByteArray::number(std::uint8_t(image[3]), 16).toUpper().rightJustified(2, '0');
+}
+
 class CommandLine : public ::testing::Test {
 protected:
-  TRun Run(const QStringList &args) {
+  // By default on a platform that does not exist: a batch mode that made a
+  // GUI application would fail here, as it would without a display.
+  TRun Run(const QStringList &args, const QString &platform = QStringLiteral("no-such-platform")) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // A window would need this platform, which does not exist: a batch mode
-    // that made a GUI application would fail here.
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     process.setProcessEnvironment(env);
@@ -185,13 +221,13 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
     bool royl;
     std::uint16_t directoryVersion;
     bool fix;
-    const char *line;
+    const char *line; // without the checksum's own words when it is wrong
     int code;
   } cases[] = {
-      {"royl-ok.mod", true, 1280, true, "ROYL VESK2 checksum ok\n", 0},
-      {"royl-bad.mod", true, 1280, false, "ROYL VESK2 checksum wrong\n", 1},
-      {"older-ok.mod", false, 1279, true, "older STD checksum ok\n", 0},
-      {"older-bad.mod", false, 0x100, false, "older STD checksum wrong\n", 1},
+      {"royl-ok.mod", true, 1280, true, "ROYL VESK2 checksum ok", 0},
+      {"royl-bad.mod", true, 1280, false, "ROYL VESK2 ", 1},
+      {"older-ok.mod", false, 1279, true, "older STD checksum ok", 0},
+      {"older-bad.mod", false, 0x100, false, "older STD ", 1},
   };
   for (const Case &c : cases) {
     TModuleOptions options;
@@ -200,11 +236,13 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
     options.FixChecksum = c.fix;
     if (!c.fix)
       options.TrailingBytes = 5; // a non-zero sum once the checksum field is zero
-    const TRun run = Run({QStringLiteral("--check"), Write(c.name, Build(options).Image)});
+    const QByteArray image = Build(options).Image;
+    const TRun run = Run({QStringLiteral("--check"), Write(c.name, image)});
     EXPECT_EQ(run.Code, c.code) << c.name;
-    EXPECT_EQ(run.Out, QByteArray(c.line)) << c.name;
+    EXPECT_EQ(run.Out, QByteArray(c.line) + (c.fix ? "" : WrongChecksum(image)) + "\n") << c.name;
   }
-  // The fixed module as it is, and with its checksum one off.
+  // The fixed module as it is, and with its checksum one off: stored one
+  // more than the sum asks for.
   for (const QByteArray &image : {fixedmodule::Royl(), fixedmodule::Older()}) {
     const bool royl = image.startsWith("ROYL");
     const QByteArray right = royl ? "ROYL VESK2 checksum ok\n" : "older VESK2 checksum ok\n";
@@ -213,7 +251,13 @@ TEST_F(CommandLine, CheckNamesGenerationLabelAndChecksum) {
     wrong[royl ? 12 : 3] = char(wrong[royl ? 12 : 3] + 1);
     const TRun bad = Run({QStringLiteral("--check"), Write("fixed.mod", wrong)});
     EXPECT_EQ(bad.Code, 1);
-    EXPECT_EQ(bad.Out, QByteArray(right).replace("ok", "wrong"));
+    const QByteArray field = ChecksumField(image);
+    const QByteArray oneMore = royl ? QByteArray::number(qFromLittleEndian<quint32>(wrong.constData() + 12), 16)
+                                          .toUpper()
+                                          .rightJustified(8, '0')
+                                    : QByteArray::number(std::uint8_t(wrong[3]), 16).toUpper().rightJustified(2, '0');
+    EXPECT_EQ(bad.Out, QByteArray(right).replace("ok", "wrong: stored " + oneMore + ", computed " + field));
+    EXPECT_EQ(WrongChecksum(wrong), "checksum wrong: stored " + oneMore + ", computed " + field);
   }
   const TRun unreadable = Run({QStringLiteral("--check"), Write("junk.mod", QByteArray("abc"))});
   EXPECT_EQ(unreadable.Code, 1);
@@ -269,6 +313,9 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
     const QByteArray expected = Build(options).Image;
     ASSERT_NE(expected, image);
     EXPECT_EQ(testutil::ReadFile(out), expected);
+    // Says what it wrote, in the window's digits.
+    EXPECT_EQ(run.Out, out.toUtf8() + ": checksum set to " + ChecksumField(expected) + "\n");
+    EXPECT_EQ(ChecksumField(expected).size(), royl ? 8 : 2);
     EXPECT_EQ(testutil::ReadFile(in), image); // the input is left alone
 
     const TRun inPlace = Run({QStringLiteral("--fix-checksum"), in, QStringLiteral("--output"), in});
@@ -328,6 +375,54 @@ TEST_F(CommandLine, HelpAndWrongUsage) {
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_FALSE(run.Err.isEmpty());
   }
+}
+
+TEST_F(CommandLine, MistypedOptionIsAUsageErrorWithOrWithoutADisplay) {
+  const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
+  const QStringList wrong[] = {
+      {QStringLiteral("--chek"), file}, {QStringLiteral("--chek")},    {file, QStringLiteral("--bogus")},
+      {QStringLiteral("-x"), file},     {QStringLiteral("-platform")}, // Qt's option without its value
+  };
+  // The first has no display, the second one that works.
+  for (const QString &platform : {QStringLiteral("no-such-platform"), QStringLiteral("offscreen")}) {
+    for (const QStringList &args : wrong) {
+      SCOPED_TRACE((platform + QLatin1Char(' ') + args.join(QLatin1Char(' '))).toStdString());
+      const TRun run = Run(args, platform);
+      EXPECT_EQ(run.Code, 2);
+      EXPECT_TRUE(run.Out.isEmpty());
+      const QString err = QString::fromUtf8(run.Err);
+      EXPECT_TRUE(err.startsWith(QStringLiteral("tarvel: "))) << err.toStdString();
+      // The usage text: every way to call it.
+      for (const char *form : {"Usage: tarvel [FILE]", "tarvel --check FILE", "tarvel --fix-checksum FILE -o OUT",
+                               "tarvel --diff", "tarvel --report", "tarvel --export-attributes", "--help"})
+        EXPECT_TRUE(err.contains(QLatin1String(form))) << form << "\n" << err.toStdString();
+    }
+  }
+  // Decided before any window: the old way took the mistyped option for
+  // the window's.
+  EXPECT_EQ(cli::RunBatch({QStringLiteral("tarvel"), QStringLiteral("--chek"), file}), 2);
+}
+
+TEST_F(CommandLine, QtsOwnOptionsStayAccepted) {
+  const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
+  // Left to the window, with the file it is to open.
+  const QStringList window[] = {
+      {QStringLiteral("tarvel"), QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-display"),
+       QStringLiteral(":0"), QStringLiteral("-reverse"), file},
+      {QStringLiteral("tarvel"), file, QStringLiteral("--platform"), QStringLiteral("offscreen"),
+       QStringLiteral("-style=fusion"), QStringLiteral("-qwindowgeometry"), QStringLiteral("800x600+0+0")},
+      {QStringLiteral("tarvel"), QStringLiteral("-reverse")},
+  };
+  for (const QStringList &args : window) {
+    SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(cli::RunBatch(args), std::nullopt);
+    EXPECT_EQ(cli::WindowFile(args), args.size() > 2 ? file : QString());
+  }
+  // Beside a batch mode they change nothing.
+  const TRun run = Run({QStringLiteral("--check"), file, QStringLiteral("-reverse"), QStringLiteral("-platform"),
+                        QStringLiteral("offscreen")});
+  EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.endsWith(" checksum ok\n")) << run.Out.toStdString();
 }
 
 namespace {
@@ -479,6 +574,34 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
     EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
   for (const char *external : {"src=", "href=", "url(", "<link", "<script"})
     EXPECT_FALSE(page.contains(QLatin1String(external))) << external;
+}
+
+TEST_F(CommandLine, HtmlReportTitleEscapesTheFileNameLikeTheBody) {
+  const struct {
+    const char *name;
+    const char *title; // as written in the page
+  } cases[] = {
+      {"a&amp;b.mod", "Module report: a&amp;amp;b.mod"},
+      {"x<y>\".mod", "Module report: x&lt;y&gt;&quot;.mod"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Write(c.name, Build(TModuleOptions{}).Image);
+    const QString html = dir.filePath(QStringLiteral("report.html"));
+    const TRun run = Run({QStringLiteral("--report"), file, QStringLiteral("-o"), html});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QByteArray page = testutil::ReadFile(html);
+    const qsizetype open = page.indexOf("<title>");
+    const qsizetype close = page.indexOf("</title>");
+    ASSERT_TRUE(open >= 0 && close > open) << page.left(400).toStdString();
+    EXPECT_EQ(page.mid(open + 7, close - open - 7), QByteArray(c.title));
+    // Read back as a browser reads it: the file's own name.
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(page));
+    EXPECT_EQ(document.metaInformation(QTextDocument::DocumentTitle),
+              QStringLiteral("Module report: ") + QString::fromUtf8(c.name));
+    EXPECT_TRUE(document.toPlainText().contains(QString::fromUtf8(c.name)));
+  }
 }
 
 TEST_F(CommandLine, ReportErrors) {

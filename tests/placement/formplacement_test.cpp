@@ -185,8 +185,10 @@ TEST_F(Placement, PositionOffEveryScreenIsMovedBackOntoTheScreen) {
        {QStringLiteral("PixelsPerInch"), Ppi()}});
   TfmMain window;
   window.show();
+  // Into the corner, the frame included.
   const QRect area = Screen()->availableGeometry();
-  EXPECT_EQ(window.geometry(), QRect(area.right() + 1 - 600, area.bottom() + 1 - 400, 600, 400));
+  EXPECT_EQ(window.size(), QSize(600, 400));
+  EXPECT_EQ(window.frameGeometry().bottomRight(), area.bottomRight());
 }
 
 TEST_F(Placement, BadNumbersFallBackAndAreReportedOnce) {
@@ -197,8 +199,15 @@ TEST_F(Placement, BadNumbersFallBackAndAreReportedOnce) {
        {QStringLiteral("PixelsPerInch"), Ppi()}});
   TfmMain window;
   window.show();
-  // A bad part of NormPos takes the window's own value: right = its left + width.
-  EXPECT_EQ(window.geometry(), QRect(10, 20, designed.left() + designed.width() - 10, 400));
+  // A bad part of NormPos takes the window's own value: right = its left +
+  // width, past the screen's right edge, so the window with its frame is as
+  // wide as the screen.
+  const QRect area = Screen()->availableGeometry();
+  ASSERT_GT(designed.left() + designed.width() - 10, area.width());
+  EXPECT_EQ(window.frameGeometry().left(), area.left());
+  EXPECT_EQ(window.frameGeometry().width(), area.width());
+  EXPECT_EQ(window.geometry().top(), 20);
+  EXPECT_EQ(window.height(), 400);
   EXPECT_EQ(window.windowState(), Qt::WindowNoState);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("FormVersion")));
@@ -270,4 +279,74 @@ TEST_F(Placement, ActiveControlWithItsOption) {
   window.SmartList->setFocus();
   EXPECT_TRUE(window.close());
   EXPECT_EQ(Get(QStringLiteral("ActiveControl")), window.SmartList->objectName());
+}
+
+TEST_F(Placement, StoredSizeLargerThanTheScreenIsLimitedToItsAvailableArea) {
+  const QRect area = Screen()->availableGeometry();
+  for (const QString &normPos : {QStringLiteral("100,0,3940,2260"), QStringLiteral("0,0,32767,32767")}) {
+    SCOPED_TRACE(normPos.toStdString());
+    Put({{QStringLiteral("NormPos"), normPos}, {QStringLiteral("PixelsPerInch"), Ppi()}});
+    QRect client;
+    {
+      TfmMain window;
+      window.show();
+      EXPECT_EQ(window.frameGeometry(), area); // the frame included
+      client = window.geometry();
+      EXPECT_TRUE(window.close());
+    }
+    EXPECT_TRUE(area.contains(client));
+    EXPECT_EQ(Get(QStringLiteral("NormPos")), NormPos(client)); // and not saved again as it was
+  }
+}
+
+TEST_F(Placement, ExtremeStoredNumbersDoNotOverflow) {
+  // Far to both sides: as wide as the screen, at its left edge.
+  const QRect area = Screen()->availableGeometry();
+  Put({{QStringLiteral("NormPos"), QStringLiteral("-2147483648,0,2147483647,500")},
+       {QStringLiteral("PixelsPerInch"), Ppi()}});
+  {
+    TfmMain window;
+    window.show();
+    EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft());
+    EXPECT_EQ(window.frameGeometry().width(), area.width());
+    EXPECT_EQ(window.height(), 500);
+  }
+  // A form of fixed size keeps its size from the stored left on.
+  Put({{QStringLiteral("NormPos"), QStringLiteral("2147483647,10,0,0")}, {QStringLiteral("PixelsPerInch"), Ppi()}},
+      QStringLiteral("Form"));
+  TTestForm form;
+  form.setFixedSize(200, 150);
+  TFormPlacement placement(&form);
+  placement.IniFileName = QStringLiteral("Tarvel");
+  placement.IniSection = QStringLiteral("Form");
+  placement.UseRegistry = true;
+  form.show();
+  EXPECT_EQ(form.size(), QSize(200, 150));
+  EXPECT_EQ(form.geometry().top(), 10);
+  EXPECT_EQ(form.frameGeometry().right(), area.right());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Placement, ClosedMinimizedAfterMaximizedStartsMinimizedAndRestoresToMaximized) {
+  const QRect normal(40, 30, 600, 400);
+  {
+    TfmMain window;
+    window.show();
+    window.setGeometry(normal);
+    window.showMaximized();
+    window.showMinimized();
+    EXPECT_TRUE(window.close());
+  }
+  EXPECT_EQ(Get(QStringLiteral("ShowCmd")), QStringLiteral("2"));
+  EXPECT_EQ(Get(QStringLiteral("Flags")), QStringLiteral("2"));
+  TfmMain window;
+  window.show();
+  // Minimizing waits for the window to be up.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 5000));
+  EXPECT_EQ(window.windowState(), Qt::WindowMinimized | Qt::WindowMaximized);
+  EXPECT_EQ(window.normalGeometry(), normal);
+  // Closed minimized again, it keeps what it was restored from.
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(Get(QStringLiteral("ShowCmd")), QStringLiteral("2"));
+  EXPECT_EQ(Get(QStringLiteral("Flags")), QStringLiteral("2"));
 }

@@ -2,6 +2,8 @@
 #include "placement/placementvalues.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 using namespace placement;
 
@@ -42,30 +44,90 @@ TEST(PlacementValues, ShowCommands) {
     EXPECT_EQ(ShowState(c.showCmd), c.state) << c.showCmd;
 }
 
-TEST(PlacementValues, RectangleOffEveryScreenComesBackToTheNearest) {
-  const QRect left(0, 0, 1920, 1040);     // primary, task bar below
-  const QRect right(1920, 0, 1280, 1024); // second monitor
-  const struct {
-    QRect window;
-    QList<QRect> screens;
-    QRect expected;
-  } cases[] = {
-      // on a screen, even partly: unchanged
-      {{100, 100, 800, 600}, {left}, {100, 100, 800, 600}},
-      {{1800, 100, 800, 600}, {left}, {1800, 100, 800, 600}},
-      {{2200, 100, 800, 600}, {left, right}, {2200, 100, 800, 600}},
+namespace {
+
+const QRect Left(0, 0, 1920, 1040);     // primary, task bar below
+const QRect Right(1920, 0, 1280, 1024); // second monitor
+// A window manager's frame: a 20-pixel title bar, 1-pixel sides, a 5-pixel
+// bottom edge.
+const QMargins Frame(1, 20, 1, 5);
+constexpr int Min = std::numeric_limits<int>::min();
+constexpr int Max = std::numeric_limits<int>::max();
+
+struct TFitCase {
+  TRectL normal; // as stored: right and bottom one past the last pixel
+  QMargins frame;
+  QList<QRect> screens;
+  QRect expected; // the client rectangle
+};
+
+void ExpectFits(const std::vector<TFitCase> &cases) {
+  for (const TFitCase &c : cases)
+    EXPECT_EQ(FitOnScreen(c.normal, c.frame, c.screens), c.expected)
+        << c.normal.left << ',' << c.normal.top << ',' << c.normal.right << ',' << c.normal.bottom << " on "
+        << c.screens.size() << " screens";
+}
+
+} // namespace
+
+TEST(PlacementValues, WindowOffEveryScreenComesBackToTheNearest) {
+  ExpectFits({
+      // wholly on a screen, or on two side by side: unchanged
+      {{100, 100, 900, 700}, {}, {Left}, {100, 100, 800, 600}},
+      {{2200, 100, 3000, 700}, {}, {Left, Right}, {2200, 100, 800, 600}},
+      {{1800, 100, 2200, 400}, {}, {Left, Right}, {1800, 100, 400, 300}},
+      // partly off the right edge: moved wholly onto the screen
+      {{1800, 100, 2600, 700}, {}, {Left}, {1120, 100, 800, 600}},
       // the right monitor was unplugged: back to the right edge of the left one
-      {{2200, 100, 800, 600}, {left}, {1120, 100, 800, 600}},
+      {{2200, 100, 3000, 700}, {}, {Left}, {1120, 100, 800, 600}},
+      // across both, but below the shorter right one's bottom: into the
+      // screen that holds most of it
+      {{1800, 800, 2200, 1030}, {}, {Left, Right}, {1920, 794, 400, 230}},
       // above and left of everything
-      {{-3000, -2000, 400, 300}, {left, right}, {0, 0, 400, 300}},
+      {{-3000, -2000, -2600, -1700}, {}, {Left, Right}, {0, 0, 400, 300}},
       // far to the right and below: the right monitor is nearer
-      {{5000, 3000, 400, 300}, {left, right}, {2800, 724, 400, 300}},
-      // larger than the nearest screen: its top left corner, size kept
-      {{4000, 100, 1500, 1100}, {right}, {1920, 0, 1500, 1100}},
+      {{5000, 3000, 5400, 3300}, {}, {Left, Right}, {2800, 724, 400, 300}},
       // no screens known: left alone
-      {{5000, 5000, 400, 300}, {}, {5000, 5000, 400, 300}},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(BringOnScreen(c.window, c.screens), c.expected)
-        << c.window.x() << ',' << c.window.y() << ' ' << c.screens.size();
+      {{5000, 5000, 5400, 5300}, {}, {}, {5000, 5000, 400, 300}},
+  });
+}
+
+TEST(PlacementValues, StoredSizeIsLimitedToTheAvailableAreaOfItsScreen) {
+  ExpectFits({
+      // larger than the screen it lands on: that screen's available area
+      {{4000, 100, 5500, 1200}, {}, {Right}, {1920, 0, 1280, 1024}},
+      {{0, 0, 32767, 32767}, {}, {Left, Right}, {0, 0, 1920, 1040}},
+      // the frame counts: 3840 x 2260 stored, 1920 x 1040 for frame and all
+      {{100, 0, 3940, 2260}, Frame, {Left}, {1, 20, 1918, 1015}},
+      // exactly as large as the screen with its frame: unchanged
+      {{1, 20, 1919, 1035}, Frame, {Left}, {1, 20, 1918, 1015}},
+  });
+}
+
+TEST(PlacementValues, TitleBarIsKeptOnTheScreen) {
+  ExpectFits({
+      // the client area at the top edge would leave the title bar above it
+      {{100, 0, 700, 400}, Frame, {Left}, {100, 20, 600, 400}},
+      // the frame's left edge off the screen
+      {{-50, 300, 550, 700}, Frame, {Left}, {1, 300, 600, 400}},
+      // frame just inside at the top left and the bottom right: unchanged
+      {{1, 20, 601, 420}, Frame, {Left}, {1, 20, 600, 400}},
+      {{1319, 635, 1919, 1035}, Frame, {Left}, {1319, 635, 600, 400}},
+      // one pixel of the bottom edge below the screen
+      {{1319, 636, 1919, 1036}, Frame, {Left}, {1319, 635, 600, 400}},
+  });
+}
+
+TEST(PlacementValues, ExtremeStoredNumbersDoNotOverflow) {
+  ExpectFits({
+      {{Min, 0, Max, 500}, {}, {Left, Right}, {0, 0, 1920, 500}},
+      {{Min, 0, Max, 500}, Frame, {Left, Right}, {1, 20, 1918, 500}},
+      {{Max - 10, Max - 10, Max, Max}, Frame, {Left, Right}, {3189, 1009, 10, 10}},
+      {{Min, Min, Min + 1, Min + 1}, {}, {Left, Right}, {0, 0, 1, 1}},
+      {{0, 0, Max, Max}, {}, {Left}, {0, 0, 1920, 1040}},
+      // right and bottom before left and top: a pixel, then the minimum size
+      {{500, 500, 100, 100}, {}, {Left}, {500, 500, 1, 1}},
+      // no screens: held to what a window can have
+      {{Min, 0, Max, 500}, {}, {}, {-16777215, 0, 16777215, 500}},
+  });
 }

@@ -1,6 +1,7 @@
 // Closing through a real window manager: openbox frames the main window,
 // xdotool clicks its frame's close button, and the question about unsaved
 // changes is the real message box, answered by clicking its buttons.
+#include "windowmanager.h"
 #include "x11util.h"
 
 #include "app/errorbox.h"
@@ -13,8 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,22 +27,7 @@ class X11Close : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    ASSERT_FALSE(openbox.isEmpty()) << "openbox is needed for the window frame";
-    wm_.setProgram(openbox);
-    wm_.setStandardOutputFile(QProcess::nullDevice());
-    wm_.setStandardErrorFile(QProcess::nullDevice());
-    wm_.start();
-    ASSERT_TRUE(wm_.waitForStarted(5000));
-    // Managing once it names its check window on the root window; a window
-    // shown before that may never get a frame.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-          const TRun run = x11test::Run(QStringLiteral("xprop"),
-                                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-          return run.Output.contains("window id");
-        },
-        10000));
+    ASSERT_TRUE(wm_.Start()) << "openbox is needed for the window frame";
     errorbox::SetSink([this](const QString &m) { errors << m; });
     built = modulebuilder::Build(modulebuilder::TModuleOptions{});
     path = dir.filePath(QStringLiteral("21.mod"));
@@ -64,11 +48,7 @@ protected:
   void TearDown() override {
     answerer.stop();
     errorbox::SetSink({});
-    wm_.terminate();
-    if (!wm_.waitForFinished(5000)) {
-      wm_.kill();
-      wm_.waitForFinished();
-    }
+    wm_.Stop();
   }
 
   // Shows the module with a byte typed on the Hex page, framed by openbox.
@@ -96,7 +76,7 @@ protected:
     ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
   }
 
-  QProcess wm_;
+  TWindowManager wm_;
   QTimer answerer;
   QMessageBox::StandardButton answer = QMessageBox::Cancel;
   QStringList questions;
