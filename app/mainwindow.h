@@ -172,7 +172,9 @@ private:
   void UpdateAttributeStatus();
   void ShowPageStatus();
   void OpenHex();
-  // heData now shows the module: nothing on the Hex page is unsaved.
+  // heData's bytes as they are now are the Hex page's saved state: the
+  // module's after a load or a Save, a file's after "Load From..." or
+  // "Save As..." (whose callers then say that those are not the module).
   void HexPageSaved();
   void HexChanged();
   // Changed since the page's bytes were last loaded or written.
