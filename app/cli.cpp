@@ -2,11 +2,11 @@
 // so a file exports exactly what the "Attributes" page would show and copy.
 #include "app/cli.h"
 
-#include "app/module/comparison.h"
-#include "app/module/moduledocument.h"
-#include "app/module/report.h"
 #include "app/reportwriter.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/comparison.h"
+#include "module/moduledocument.h"
+#include "module/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

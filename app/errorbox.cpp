@@ -1,7 +1,7 @@
 // The application's error box.
 #include "app/errorbox.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QApplication>
 #include <QMessageBox>

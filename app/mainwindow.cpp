@@ -5,13 +5,13 @@
 #include "app/appresources.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
-#include "app/module/report.h"
 #include "app/reportwriter.h"
 #include "app/statusbar.h"
 #include "app/valuespanel.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "module/report.h"
 #include "placement/formplacement.h"
 
 #include <QAction>

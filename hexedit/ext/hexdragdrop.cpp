@@ -1,8 +1,8 @@
 // The drop target of the hex editor and the display of drop errors.
 #include "hexedit/ext/hexdragdrop.h"
 
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
 
 #include <QApplication>
 #include <QMessageBox>

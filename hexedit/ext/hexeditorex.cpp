@@ -1,11 +1,10 @@
 // The extended control: its properties and the clipboard.
 #include "hexedit/ext/hexeditorex.h"
 
+#include "base/exceptions.h"
 #include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/qtdataobject.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
-#include "hexedit/model/waitcursor.h"
 #include "hexedit/view/keymodifiers.h"
 
 #include <QAction>
