@@ -112,6 +112,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
   frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
+  frmplcmnt1->OnError = errorbox::Show;
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
