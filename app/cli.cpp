@@ -64,15 +64,15 @@ int Guarded(const QString &file, const std::function<int()> &mode, int failed = 
   try {
     return mode();
   } catch (const EFOpenError &e) {
-    PrintError(e.Message()); // names the file already
+    PrintError(MessageOf(e)); // names the file already
   } catch (const EFCreateError &e) {
-    PrintError(e.Message());
+    PrintError(MessageOf(e));
   } catch (const EWriteError &e) {
-    PrintError(e.Message());
+    PrintError(MessageOf(e));
   } catch (const Exception &e) {
-    PrintError(file + QStringLiteral(": ") + e.Message());
-  } catch (const std::bad_alloc &) {
-    PrintError(file + QStringLiteral(": Out of memory"));
+    PrintError(file + QStringLiteral(": ") + MessageOf(e));
+  } catch (const std::bad_alloc &e) {
+    PrintError(file + QStringLiteral(": ") + MessageOf(e));
   }
   return failed;
 }

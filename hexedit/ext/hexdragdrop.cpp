@@ -45,10 +45,8 @@ void HandleException(std::exception_ptr error) {
   QString message;
   try {
     std::rethrow_exception(error);
-  } catch (const Exception &e) {
-    message = e.Message();
   } catch (const std::exception &e) {
-    message = QString::fromUtf8(e.what());
+    message = MessageOf(e);
   } catch (...) {
   }
   QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
