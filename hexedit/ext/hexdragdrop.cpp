@@ -72,7 +72,8 @@ void THexDropTarget::Track(QPoint point) {
 THResult THexDropTarget::DragEnter(IHexDataObject &object, std::uint32_t keyState, QPoint point,
                                    std::uint32_t &effect) {
   const THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
-  if (result != ResultOk) {
+  entered_ = result == ResultOk;
+  if (!entered_) {
     effect = EffectNone;
     return result;
   }
@@ -82,12 +83,18 @@ THResult THexDropTarget::DragEnter(IHexDataObject &object, std::uint32_t keyStat
 }
 
 THResult THexDropTarget::DragOver(std::uint32_t keyState, QPoint point, std::uint32_t &effect) {
+  // The data is not looked at again: what its enter refused stays refused.
+  if (!entered_) {
+    effect = EffectNone;
+    return ResultFalse;
+  }
   owner_.DropEffectFor(keyState, effect);
   Track(point);
   return ResultOk;
 }
 
 THResult THexDropTarget::DragLeave() {
+  entered_ = false;
   owner_.HideDropMarker();
   return ResultOk;
 }
@@ -103,6 +110,7 @@ THResult THexDropTarget::Drop(IHexDataObject &object, std::uint32_t keyState, QP
     hexdnd::HandleException(std::current_exception());
     result = ResultFail;
   }
+  entered_ = false;
   owner_.HideDropMarker();
   if (result != ResultOk)
     effect = EffectNone;

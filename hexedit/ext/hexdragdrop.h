@@ -55,6 +55,7 @@ public:
   // formats; otherwise the effect for the keys and the marker follows.
   hexclip::THResult DragEnter(hexclip::IHexDataObject &object, std::uint32_t keyState, QPoint point,
                               std::uint32_t &effect);
+  // Refused, effect none, after a refused DragEnter.
   hexclip::THResult DragOver(std::uint32_t keyState, QPoint point, std::uint32_t &effect);
   hexclip::THResult DragLeave();
   // Inserts the dropped data at the marker. An exception while inserting
@@ -71,4 +72,6 @@ private:
 
   THexEditorEx &owner_;
   bool registered_ = false;
+  // The drag under way was taken at its enter.
+  bool entered_ = false;
 };

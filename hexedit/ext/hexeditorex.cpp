@@ -2,6 +2,7 @@
 #include "hexedit/ext/hexeditorex.h"
 
 #include "base/exceptions.h"
+#include "base/filecheck.h"
 #include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/qtdataobject.h"
 #include "hexedit/model/hexmimedata.h"
@@ -10,13 +11,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <algorithm>
 
 using namespace hexclip;
@@ -173,12 +177,15 @@ THResult THexEditorEx::InsertFromDataObject(IHexDataObject &object, std::uint32_
     const TWaitCursor wait(*this);
     QByteArray bytes;
     TClipFormat format = SlotFormat(slot);
+    // The dialog's "Hex text" box decides this paste only: the control's
+    // setting also rules later copies and pastes.
+    bool hexText = clipboardAsHexText_;
     const bool chosen = format == EditorFormats().Editor || format == cfHDrop ||
-                        ChooseDataFormat(AcceptedFormats(), object, clipboardAsHexText_, SlotFormatRef(slot));
+                        ChooseDataFormat(AcceptedFormats(), object, hexText, SlotFormatRef(slot));
     if (chosen) {
       format = SlotFormat(slot);
       result = ReadFormatBytes(object, TFormatEnum(object), format, effect == EffectLink, UnicodeBigEndian(), bytes);
-      if (result == ResultOk && (format == cfText || format == cfOemText) && slot == PasteSlot && clipboardAsHexText_)
+      if (result == ResultOk && (format == cfText || format == cfOemText) && slot == PasteSlot && hexText)
         bytes = ::HexTextToBytes(QByteArrayView(bytes), SwapNibbles());
       const qint32 count = qint32(std::min<qsizetype>(bytes.size(), THexMemoryStream::MaxSize));
       const qint32 whole = count - count % BytesPerUnit();
@@ -244,7 +251,10 @@ void THexEditorEx::TrackDropMarker(QPoint point) {
   // Past the last column or row the marker stays on the last one.
   THexCell cell{under.Col < 0 ? ColCount() - 1 : std::max(under.Col, hexlayout::FirstDataColumn),
                 under.Row < 0 ? RowCount() - 1 : std::clamp(under.Row, hexlayout::FirstDataRow, RowCount() - 1)};
-  qint32 p = std::clamp(CellToPosition(cell.Col, cell.Row), 0, DataSize());
+  qint32 p = CellToPosition(cell.Col, cell.Row);
+  if (DropsAfterCell(point, under, cell))
+    p += UnicodeChars() && IsCharColumn(cell.Col) ? 2 : 1;
+  p = std::clamp(p, 0, DataSize());
   if (IsSelected(p))
     p = SelStart();
   p -= p % BytesPerUnit();
@@ -261,6 +271,18 @@ void THexEditorEx::TrackDropMarker(QPoint point) {
       SetLeftCol(LeftCol() + 1);
   }
   ShowDropMarker(PositionToCell(p, PositionInCharField()));
+}
+
+bool THexEditorEx::DropsAfterCell(QPoint point, THexCell under, THexCell cell) const {
+  // Past the end of the row, or on the blank part of a cell beside its
+  // byte's character (the space after a column group, the row's last
+  // byte): the drop goes after that byte.
+  if (under.Col < 0)
+    return true;
+  if (cell.Col == GapColumn() || (!IsCharColumn(cell.Col) && !hexlayout::IsSecondDigit(cell.Col)))
+    return false;
+  const QRect column = CellRect(cell.Col, 0);
+  return column.width() > 0 && point.x() >= column.x() + CW();
 }
 
 qint32 THexEditorEx::DropPosition() const {
@@ -365,7 +387,7 @@ void THexEditorEx::MouseDown(Qt::MouseButton button, QPoint point, bool doubleCl
 
 void THexEditorEx::mouseMoveEvent(QMouseEvent *event) {
   TCustomHexEditor::mouseMoveEvent(event);
-  const QPoint point = VisualPoint(event->position().toPoint());
+  const QPoint point = GridPoint(event->position().toPoint());
   if (!oleDragDrop_ || !(event->buttons() & Qt::LeftButton) || dragActive_ || !dragPending_ ||
       !IsOverSelection(point) || IsSelecting())
     return;
@@ -542,7 +564,7 @@ bool THexEditorEx::PopupOffsetMenu(QPoint point) {
 
 void THexEditorEx::mouseDoubleClickEvent(QMouseEvent *event) {
   TCustomHexEditor::mouseDoubleClickEvent(event);
-  QPoint point = VisualPoint(event->position().toPoint());
+  QPoint point = GridPoint(event->position().toPoint());
   const THexCell cell = AdjustMousePoint(point);
   if (cell.Col < 0 || cell.Row < 0)
     return;
@@ -568,17 +590,65 @@ void THexEditorEx::mouseReleaseEvent(QMouseEvent *event) {
 
 // ---------------------------------------------------------------- saving
 
+namespace {
+
+// Copies the file's bytes to the backup, which gets its permission bits and
+// time of last change. The copy is written beside the backup name and put
+// in place at the end, so a failed copy leaves no half backup. Returns the
+// error text, empty on success.
+QString CopyForBackup(const QString &from, const QString &backup) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly))
+    return source.errorString();
+  const QDateTime changed = source.fileTime(QFileDevice::FileModificationTime);
+  QSaveFile copy(backup);
+  if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(source.permissions()))
+    return copy.errorString();
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = source.read(chunk.data(), chunk.size());
+    if (got < 0) {
+      copy.cancelWriting();
+      return source.errorString();
+    }
+    if (got == 0)
+      break;
+    if (copy.write(chunk.constData(), got) != got) {
+      const QString error = copy.errorString();
+      copy.cancelWriting();
+      return error;
+    }
+  }
+  if (!copy.commit())
+    return copy.errorString();
+  // Only a nicety: the backup names the old version's date as well.
+  QFile stamped(backup);
+  if (stamped.open(QIODevice::Append))
+    stamped.setFileTime(changed, QFileDevice::FileModificationTime);
+  return {};
+}
+
+} // namespace
+
 void THexEditorEx::CheckSaveAllowed() {
   TCustomHexEditor::CheckSaveAllowed();
   if (!createBackup_ || !CanSave() || !QFile::exists(DocumentName()))
     return;
+  // The backup is a copy, not the old file renamed: the saved file then
+  // replaces the old one in place and keeps its permission bits, and
+  // through a link the link stays and its target is written. The copy lies
+  // beside the name the document has, a link's name included.
+  const QString target = filecheck::WriteTarget(DocumentName());
   const QString backup = DocumentName() + backupExtension_;
+  const QFileInfo oldInfo(backup);
+  // A link may lead to the very file that has the backup's name.
+  if (!oldInfo.isSymLink() && oldInfo.exists() && oldInfo.canonicalFilePath() == target)
+    throw EHexEditor(QStringLiteral("Cannot delete previous backup %1. (It is the file being saved.)").arg(backup));
   QFile old(backup);
-  if (old.exists() && !old.remove())
+  if ((oldInfo.exists() || oldInfo.isSymLink()) && !old.remove())
     throw EHexEditor(QStringLiteral("Cannot delete previous backup %1. (%2)").arg(backup, old.errorString()));
-  QFile current(DocumentName());
-  if (!current.rename(backup))
-    throw EHexEditor(QStringLiteral("Cannot create backup %1. (%2)").arg(backup, current.errorString()));
+  if (const QString error = CopyForBackup(target, backup); !error.isEmpty())
+    throw EHexEditor(QStringLiteral("Cannot create backup %1. (%2)").arg(backup, error));
 }
 
 void THexEditorEx::WriteData(const void *source, qint32 position, qint32 count) {

@@ -98,8 +98,8 @@ public:
 
   // The shortcut keys, after the inherited key handling.
   void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
-  // Renames the file at DocumentName to the backup name before it is
-  // written over.
+  // Copies the file at DocumentName (through a link, its target) to
+  // DocumentName plus BackupExtension before it is written over.
   void CheckSaveAllowed() override;
   void WriteData(const void *source, qint32 position, qint32 count) override;
 
@@ -194,6 +194,8 @@ private:
   [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
   // The zoom steps: false when the change is not possible.
   [[nodiscard]] bool ClaimedByAction(QKeyCombination key) const;
+  // A drop at the point goes after the byte of the cell it was put on.
+  [[nodiscard]] bool DropsAfterCell(QPoint point, THexCell under, THexCell cell) const;
   bool ZoomRow(int step);
   bool ZoomFont(int step);
   // Drags the selection; returns when the drag loop has ended.

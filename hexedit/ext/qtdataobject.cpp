@@ -4,6 +4,7 @@
 #include "hexedit/model/codepages.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QUrl>
@@ -69,6 +70,13 @@ QByteArray TQtPicture::FileImage() const {
 TQtDataObject::TQtDataObject(const QMimeData *mime) : mime_(mime) {
   if (!mime)
     return;
+  // A folder has no bytes to take: data that names one is refused whole,
+  // not read as the text of its path nor accepted only to fail at the drop.
+  if (mime->hasUrls()) {
+    const QStringList files = LocalFiles(*mime);
+    if (std::any_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo(file).isDir(); }))
+      return;
+  }
   for (const QString &type : mime->formats()) {
     const TClipFormat format = FormatOfMimeType(type);
     // A file list is a list of files: links to anything else are no file.

@@ -2,6 +2,7 @@
 #include "hexedit/model/codepages.h"
 
 #include <array>
+#include <memory>
 
 namespace codepages {
 
@@ -20,6 +21,21 @@ int FindIn(const char16_t (&table)[256], char16_t c) noexcept {
   return -1;
 }
 
+// The display byte of every UTF-16 code, -1 where the page has none: a
+// paste of megabytes of text the page lacks looks each character up once,
+// not by searching the page.
+const std::array<std::int16_t, 0x10000> &AnsiOfUnicode() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::int16_t, 0x10000>>();
+    t->fill(-1);
+    // From the top down, so a character listed twice gets its first byte.
+    for (int b = 255; b >= 0; --b)
+      (*t)[AnsiToUnicodeTable[b]] = std::int16_t(b);
+    return t;
+  }();
+  return *table;
+}
+
 const TDerived &Derived() {
   static const TDerived derived = [] {
     TDerived d;
@@ -36,21 +52,19 @@ const TDerived &Derived() {
 
 } // namespace
 
-int UnicodeToAnsi(char16_t c) noexcept {
-  if (c < 0x80)
-    return c;
-  return FindIn(AnsiToUnicodeTable, c);
-}
+int UnicodeToAnsi(char16_t c) noexcept { return AnsiOfUnicode()[c]; }
 
 int OemToAnsi(std::uint8_t b) noexcept { return Derived().oemToAnsi[b]; }
 int AnsiToOem(std::uint8_t c) noexcept { return Derived().ansiToOem[c]; }
 std::uint8_t AnsiLower(std::uint8_t c) noexcept { return Derived().lower[c]; }
 
 QByteArray StringToAnsi(QStringView text) {
+  const auto &ansi = AnsiOfUnicode();
   QByteArray out(text.size(), Qt::Uninitialized);
+  char *to = out.data();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const int b = UnicodeToAnsi(text[i].unicode());
-    out[i] = char(b < 0 ? DefaultChar : b);
+    const int b = ansi[text[i].unicode()];
+    to[i] = char(b < 0 ? DefaultChar : b);
   }
   return out;
 }

@@ -273,8 +273,13 @@ void THexEditorCore::DropSelection(bool repaint) {
   isSelecting_ = false;
   selStart_ = selEnd_ = selAnchor_ = -1;
   selBegin_ = -1;
-  if (repaint && had)
+  if (!had)
+    return;
+  if (repaint)
     view_->Repaint();
+  // However it ends, a selection that is gone is reported: the status bar
+  // and the copy commands would go on naming it.
+  SelectionChanged();
 }
 
 // ---------------------------------------------------------------- bookmarks

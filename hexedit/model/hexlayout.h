@@ -41,6 +41,15 @@ inline constexpr THexCell FirstDataCell{FirstDataColumn, FirstDataRow};
 [[nodiscard]] constexpr int ByteOfHexColumn(int col) noexcept { return (col - FirstDataColumn) / 2; }
 // A hex column that shows its byte's second digit.
 [[nodiscard]] constexpr bool IsSecondDigit(int col) noexcept { return (col - FirstDataColumn) % 2 == 1; }
+// In a right-to-left layout the byte columns mirror, yet each byte's two
+// digits and each ruler label still read left to right: a hex column's cell
+// shows the digit of the other column of its byte.
+[[nodiscard]] constexpr int OtherDigitColumn(int col) noexcept { return IsSecondDigit(col) ? col - 1 : col + 1; }
+// Where character index of a text cut into groups of group characters is
+// shown when the groups mirror but each still reads left to right.
+[[nodiscard]] constexpr int MirroredInGroup(int index, int group) noexcept {
+  return group <= 1 ? index : index - index % group + (group - 1 - index % group);
+}
 // The data position of a row's first byte.
 [[nodiscard]] constexpr qint64 RowStart(int row, int bytesPerRow) noexcept {
   return qint64(row - FirstDataRow) * bytesPerRow;

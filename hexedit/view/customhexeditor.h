@@ -104,6 +104,16 @@ public:
   [[nodiscard]] bool PaintedPositionSelected() const noexcept { return paintedPositionSelected_; }
   THexDrawCellEvent OnDrawCell;
 
+  // --- right-to-left ---
+  // The column whose cell shows a column's character: in a mirrored grid
+  // the other digit column of a hex digit's byte, else the column itself.
+  [[nodiscard]] int ShownDigitColumn(int col) const noexcept;
+  // The grid point a viewport point stands for. In a mirrored grid a point
+  // on a hex digit lands on that digit's own cell at the same place in its
+  // character, except in insert mode, where what counts is the gap between
+  // characters nearest the point as the mirror places them.
+  [[nodiscard]] QPoint GridPoint(QPoint viewportPoint) const;
+
   // --- keyboard and caret ---
   // Tab switches between the fields instead of moving the focus on.
   [[nodiscard]] bool WantTabs() const noexcept { return wantTabs_; }

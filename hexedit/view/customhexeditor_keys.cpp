@@ -51,7 +51,11 @@ char16_t TypedCode(QChar c, bool unicode) {
 
 void TCustomHexEditor::UpdateCaretPosition() {
   const THexCell cell = CurrentCell();
-  const QRect rect = CellRect(cell.Col, cell.Row);
+  // A block or underline caret covers its digit, wherever a mirrored grid
+  // shows that; a bar marks the gap before the cell, which the mirror
+  // places right already.
+  const bool covers = caretShape_.width() >= CW();
+  const QRect rect = CellRect(covers ? ShownDigitColumn(cell.Col) : cell.Col, cell.Row);
   if (rect.isEmpty()) {
     SetCaretRect(QRect()); // scrolled away: off-screen, field flags untouched
     return;

@@ -170,6 +170,7 @@ void TCustomHexEditor::changeEvent(QEvent *event) {
     if (hasFocus())
       RebuildCaret();
   } else if (event->type() == QEvent::LayoutDirectionChange) {
+    UpdateCaretPosition(); // a mirrored grid shows a digit's caret elsewhere
     viewport()->update();
   }
 }

@@ -149,6 +149,33 @@ THexCell TCustomHexEditor::AdjustMousePoint(QPoint &point) const {
   return cell;
 }
 
+int TCustomHexEditor::ShownDigitColumn(int col) const noexcept {
+  if (!Mirrored() || col < hexlayout::FirstDataColumn || col > LastHexColumn())
+    return col;
+  return hexlayout::OtherDigitColumn(col);
+}
+
+QPoint TCustomHexEditor::GridPoint(QPoint viewportPoint) const {
+  const QPoint point = VisualPoint(viewportPoint);
+  // In insert mode the mirror image is right as it is: the caret stands
+  // in the gaps, and the bar it shows there is mirrored along.
+  if (!Mirrored() || InsertFlag())
+    return point;
+  const int col = MouseCoord(point).Col;
+  if (col < hexlayout::FirstDataColumn || col > LastHexColumn())
+    return point;
+  // Row 0 is fixed: its rectangles give the columns' places.
+  const QRect own = CellRect(col, 0);
+  const QRect shown = CellRect(ShownDigitColumn(col), 0);
+  if (own.width() <= 0 || shown.width() <= 0)
+    return point;
+  // The digit reads left to right inside its character box; a point on the
+  // space after a column group, left of the byte in the mirror, counts as
+  // the digit beside it.
+  const int inChar = std::clamp(own.x() + CW() - 1 - point.x(), 0, CW() - 1);
+  return {shown.x() + inChar, point.y()};
+}
+
 bool TCustomHexEditor::IsOverSelection(QPoint point) const {
   if (!HasSelection() || DataSize() < 1)
     return false;
@@ -162,11 +189,11 @@ bool TCustomHexEditor::IsOverSelection(QPoint point) const {
 // ---------------------------------------------------------------- buttons
 
 void TCustomHexEditor::mousePressEvent(QMouseEvent *event) {
-  MouseDown(event->button(), VisualPoint(event->position().toPoint()), false);
+  MouseDown(event->button(), GridPoint(event->position().toPoint()), false);
 }
 
 void TCustomHexEditor::mouseDoubleClickEvent(QMouseEvent *event) {
-  MouseDown(event->button(), VisualPoint(event->position().toPoint()), true);
+  MouseDown(event->button(), GridPoint(event->position().toPoint()), true);
 }
 
 void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doubleClick) {
@@ -196,7 +223,7 @@ void TCustomHexEditor::MouseDown(Qt::MouseButton button, QPoint point, bool doub
 }
 
 void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
-  QPoint point = VisualPoint(event->position().toPoint());
+  QPoint point = GridPoint(event->position().toPoint());
   const QPoint raw = point;
   THexCell cell = MouseCoord(point);
   if (event->buttons() == Qt::LeftButton)
@@ -217,7 +244,7 @@ void TCustomHexEditor::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void TCustomHexEditor::mouseReleaseEvent(QMouseEvent *event) {
-  QPoint point = VisualPoint(event->position().toPoint());
+  QPoint point = GridPoint(event->position().toPoint());
   const THexCell cell = AdjustMousePoint(point);
   if (event->button() == Qt::LeftButton)
     GridMouseUp();
@@ -252,7 +279,7 @@ void TCustomHexEditor::HideDropMarker() {
 // ---------------------------------------------------------------- scrolling
 
 void TCustomHexEditor::AutoScrollTimer() {
-  QPoint point = VisualPoint(viewport()->mapFromGlobal(QCursor::pos()));
+  QPoint point = GridPoint(viewport()->mapFromGlobal(QCursor::pos()));
   const THexCell cell = AdjustMousePoint(point);
   if (cell.Col >= 0 && cell.Row >= 0)
     AutoScrollStep(point);

@@ -264,6 +264,14 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
   const auto cellOf = [&](int col, int row) { return CellRect(col, row); };
 
   if (showRuler_) {
+    // Mirrored, each label still reads left to right: its characters go to
+    // the mirrored places within the label's columns.
+    const int unit = UsedRulerBytesPerUnit();
+    const int charLabel = std::max(1, UnicodeChars() ? unit / 2 : unit);
+    const auto rulerIndex = [this](int index, int group) {
+      return Mirrored() ? hexlayout::MirroredInGroup(index, group) : index;
+    };
+    const int caretPlace = ShownDigitColumn(caretCol);
     // Corner cells, then the ruler over the visible scrolling columns.
     visibleRows(0, std::min(1, GridRowCount() - 1), [&](int row) {
       for (int col = 0; col < 2 && col < GridColCount(); ++col) {
@@ -279,10 +287,10 @@ void TCustomHexEditor::PaintTextCells(QPainter &painter, TPaintContext &pc) {
         if (col == GapColumn())
           text = QStringLiteral("  ");
         else if (IsCharColumn(col))
-          text = QString(hexlayout::RulerChar(charRuler_, col - FirstCharColumn()));
+          text = QString(hexlayout::RulerChar(charRuler_, rulerIndex(col - FirstCharColumn(), charLabel)));
         else
-          text = QString(hexlayout::RulerChar(hexRuler_, col - hexlayout::FirstDataColumn));
-        const bool current = col == caretCol;
+          text = QString(hexlayout::RulerChar(hexRuler_, rulerIndex(col - hexlayout::FirstDataColumn, 2 * unit)));
+        const bool current = col == caretPlace;
         PaintTextCell(painter, pc, col, row, cell, text, c.OffsetBackground(),
                       current ? c.CurrentOffsetBackground() : c.OffsetBackground(),
                       current ? c.CurrentOffset() : c.Offset());
@@ -386,7 +394,9 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     const std::uint8_t b = bytes[std::size_t(offset)];
     QChar ch;
     if (!inChar) {
-      const bool high = hexlayout::IsSecondDigit(col) == swap;
+      // Mirrored, the cell shows the byte's other digit (the digits keep
+      // their order).
+      const bool high = hexlayout::IsSecondDigit(ShownDigitColumn(col)) == swap;
       ch = QLatin1Char(pc.digits[high ? b >> 4 : b & 15]);
     } else if (unicode) {
       const std::uint8_t second = pc.dataSize - p >= 2 ? bytes[std::size_t(offset + 1)] : 0;
@@ -450,7 +460,7 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
         const QRect frame(left, cell.top(), cell.left() + cw_ - left, cell.height());
         hexpaint::DrawPositionFrame(painter, frame, focusFrame_, c.CursorFrame(), this);
       }
-    } else if (showPositionIfNotFocused_ && col == caretCol && row == caretRow) {
+    } else if (showPositionIfNotFocused_ && col == ShownDigitColumn(caretCol) && row == caretRow) {
       hexpaint::DrawPositionFrame(painter, hexpaint::CharBox(cell, cw_), focusFrame_, c.NonFocusCursorFrame(), this);
     }
     if (drawGridLines_) {

@@ -4,16 +4,23 @@
 #include "x11util.h"
 
 #include "app/mainwindow.h"
+#include "app/statusbar.h"
+#include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -85,6 +92,55 @@ TEST_F(X11Clipboard, ACopyReachesOtherPrograms) {
   window.heData->SetClipboardAsHexText(false);
   QTest::keyClick(window.heData, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Target(QStringLiteral("text/plain")), QByteArray("A"));
+}
+
+// Unticking "Hex text" in the format dialog once used to make every later
+// copy send the raw characters (cut at the first zero byte) and every later
+// paste of hex digits insert the digit characters.
+TEST_F(X11Clipboard, TheHexTextBoxOfTheFormatDialogDecidesOnePasteOnly) {
+  auto *offer = new QMimeData;
+  offer->setText(QStringLiteral("4142"));
+  offer->setHtml(QStringLiteral("<b>x</b>"));
+  QGuiApplication::clipboard()->setMimeData(offer);
+  QTimer::singleShot(200, [] {
+    auto *dialog = qobject_cast<TFormatSelDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->lbFormats->count(); ++i)
+      if (dialog->lbFormats->item(i)->text() == QStringLiteral("Text"))
+        dialog->lbFormats->setCurrentRow(i);
+    dialog->cbHexText->setChecked(false);
+    dialog->btOK->click();
+  });
+  PasteInto({});
+  ASSERT_EQ(Bytes(*window.heData), QByteArray("4142")) << "this paste: the characters";
+  EXPECT_TRUE(window.heData->ClipboardAsHexText());
+
+  ShowWithHexData(window, QByteArray("\x41\x00\x42", 3));
+  window.heData->SelectAll();
+  QTest::keyClick(window.heData, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Target(QStringLiteral("text/plain")), QByteArray("410042"));
+
+  XclipPut(QStringLiteral("UTF8_STRING"), "DE AD");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == QStringLiteral("DE AD"); }, 10000));
+  PasteInto({});
+  EXPECT_EQ(Bytes(*window.heData), QByteArray::fromHex("DEAD"));
+}
+
+// Esc after Ctrl+A used to leave "Selected ..." in the status bar while
+// Ctrl+C then copied nothing.
+TEST_F(X11Clipboard, ASelectionEndedByEscIsGoneFromTheStatusBarAndCopiesNothing) {
+  XclipPut(QStringLiteral("UTF8_STRING"), "before");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == QStringLiteral("before"); }, 10000));
+  ShowWithHexData(window, QByteArray("\x41\x00\x42", 3));
+  QTest::keyClick(window.heData, Qt::Key_A, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.sbMain->lbSelection->text().startsWith(QStringLiteral("Selected")));
+  QTest::keyClick(window.heData, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window.sbMain->lbSelection->text().startsWith(QStringLiteral("Selected")))
+      << window.sbMain->lbSelection->text().toStdString();
+  QTest::keyClick(window.heData, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Target(QStringLiteral("UTF8_STRING")), QByteArray("before"));
 }
 
 TEST_F(X11Clipboard, TextFromAnotherProgramIsReadAsHexDigits) {

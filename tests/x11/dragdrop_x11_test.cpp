@@ -6,9 +6,16 @@
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QBuffer>
+#include <QDrag>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace x11test;
 
@@ -58,7 +65,89 @@ QByteArray Counting(int n) {
   return bytes;
 }
 
+// Another program's drag of a folder, as a file manager starts one: the
+// effect its drag loop ends with is what the drop target told it.
+class TFolderSource : public QWidget {
+public:
+  explicit TFolderSource(QString folder, QWidget *parent) : QWidget(parent), folder_(std::move(folder)) {}
+  std::optional<Qt::DropAction> Result;
+
+protected:
+  void mouseMoveEvent(QMouseEvent *event) override {
+    if (!(event->buttons() & Qt::LeftButton) || Result)
+      return;
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(folder_)});
+    mime->setText(folder_);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    Result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+  }
+
+private:
+  QString folder_;
+};
+
 } // namespace
+
+// A drop to the right of a row's last byte used to land before that byte.
+TEST(X11DragDrop, ADropRightOfARowsLastByteLandsAfterIt) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  QWidget window;
+  window.setGeometry(40, 40, 1000, 300);
+  auto *from = new THexEditorEx(&window);
+  auto *to = new THexEditorEx(&window);
+  from->setGeometry(0, 0, 490, 300);
+  to->setGeometry(510, 0, 490, 300);
+  const QByteArray source = Counting(32);
+  const QByteArray target(24, '\xee');
+  Load(*from, source);
+  Load(*to, target);
+  to->SetBytesPerRow(8);
+  from->SetOleDragDrop(true);
+  to->SetOleDragDrop(true);
+  from->SelectRange(4, 5);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Right of the grid, level with the second row (bytes 8..15).
+  const THexCell first = to->PositionToCell(8, false);
+  const QRect row = to->CellRect(first.Col, first.Row);
+  const QPoint right = to->viewport()->mapToGlobal(QPoint(to->viewport()->width() - 6, row.center().y()));
+  ASSERT_GT(right.x(), to->viewport()->mapToGlobal(to->CellRect(to->ColCount() - 1, first.Row).topRight()).x());
+
+  DragWithThePointer(ScreenPoint(*from, 5), right);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return to->DataSize() != target.size(); }, 5000));
+  EXPECT_EQ(Bytes(*to).toHex(), (target.left(16) + source.mid(4, 2) + target.mid(16)).toHex());
+}
+
+// A dropped folder used to be reported to the program it came from as a
+// successful copy, while nothing happened.
+TEST(X11DragDrop, AFolderDroppedFromAnotherProgramIsRefused) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  QTemporaryDir dir;
+  QWidget window;
+  window.setGeometry(40, 40, 900, 300);
+  auto *source = new TFolderSource(dir.path(), &window);
+  auto *editor = new THexEditorEx(&window);
+  source->setGeometry(0, 0, 290, 300);
+  editor->setGeometry(310, 0, 590, 300);
+  const QByteArray before = Counting(32);
+  Load(*editor, before);
+  editor->SetOleDragDrop(true);
+  int errorsShown = 0;
+  hexdnd::SetExceptionHandler([&](std::exception_ptr) { ++errorsShown; });
+  const auto restore = qScopeGuard([] { hexdnd::SetExceptionHandler({}); });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  DragWithThePointer(source->mapToGlobal(QPoint(100, 100)), ScreenPoint(*editor, 8));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return source->Result.has_value(); }, 5000));
+  EXPECT_EQ(*source->Result, Qt::IgnoreAction);
+  EXPECT_EQ(errorsShown, 0) << "refused, not taken and failed";
+  EXPECT_EQ(Bytes(*editor), before);
+  EXPECT_FALSE(editor->CanUndo());
+  EXPECT_FALSE(editor->DragMarkerShown());
+}
 
 TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));

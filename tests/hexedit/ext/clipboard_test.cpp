@@ -356,7 +356,7 @@ TEST_F(Clipboard, WhatCanBePasted) {
   EXPECT_FALSE(ed->CanPaste());
 }
 
-TEST_F(Clipboard, SeveralFormatsAskTheUserAndTheAnswerSetsHexText) {
+TEST_F(Clipboard, SeveralFormatsAskTheUserAndTheBoxDecidesThatPaste) {
   Load({});
   ed->SetClipboardAsHexText(true);
   PutMime({{"text/html", "<b>4142</b>"}, {"text/plain", "4142"}, {"text/rtf", "{\\rtf1 x}"}});
@@ -365,14 +365,23 @@ TEST_F(Clipboard, SeveralFormatsAskTheUserAndTheAnswerSetsHexText) {
   EXPECT_EQ(offered,
             (QStringList{QStringLiteral("Text"), QStringLiteral("Rich Text Format"), QStringLiteral("HTML Format")}));
   EXPECT_EQ(Bytes(), QByteArray("4142")) << "the box was unticked: the characters themselves";
-  EXPECT_FALSE(ed->ClipboardAsHexText());
+  EXPECT_TRUE(ed->ClipboardAsHexText()) << "the box decides one paste, not the control's setting";
   EXPECT_EQ(TFormatSelDialog::LastChosenFormat, cfText);
+
+  // Ticked while the control's setting is off: this paste reads hex digits.
+  Load({});
+  ed->SetClipboardAsHexText(false);
+  AnswerDialog(cfText, true);
+  EXPECT_TRUE(ed->PasteFromClipboard());
+  EXPECT_EQ(Bytes(), Hex("4142"));
+  EXPECT_FALSE(ed->ClipboardAsHexText());
+  ed->SetClipboardAsHexText(true);
 
   Load({});
   AnswerDialog(EditorFormats().Html, true);
   EXPECT_TRUE(ed->PasteFromClipboard());
   EXPECT_EQ(Bytes(), QByteArray("<b>4142</b>")) << "HTML is read as text, never as hex";
-  EXPECT_FALSE(ed->ClipboardAsHexText()) << "only a text format takes the box";
+  EXPECT_TRUE(ed->ClipboardAsHexText());
   EXPECT_EQ(ed->PasteFormat(), EditorFormats().Html);
 
   // Cancelled: nothing happens.
@@ -380,6 +389,28 @@ TEST_F(Clipboard, SeveralFormatsAskTheUserAndTheAnswerSetsHexText) {
   EXPECT_FALSE(ed->PasteFromClipboard());
   EXPECT_EQ(Bytes(), QByteArray("<b>4142</b>"));
   EXPECT_EQ(ed->WaitCursorDepth(), 0);
+}
+
+// Unticking "Hex text" once used to switch the control to raw characters
+// for good: a later copy cut the text at the first zero byte and a later
+// paste of hex digits inserted the digit characters.
+TEST_F(Clipboard, UntickedHexTextBoxDoesNotChangeLaterCopiesAndPastes) {
+  Load({});
+  ed->SetClipboardAsHexText(true);
+  PutMime({{"text/plain", "4142"}, {"text/rtf", "{\\rtf1 x}"}});
+  AnswerDialog(cfText, false);
+  ASSERT_TRUE(ed->PasteFromClipboard());
+  ASSERT_EQ(Bytes(), QByteArray("4142"));
+
+  Load(Hex("410042"));
+  Select(0, 2);
+  ASSERT_TRUE(ed->CopyToClipboard());
+  EXPECT_EQ(Clip().mimeData()->text(), QStringLiteral("410042")) << "all three bytes as hex digits";
+
+  Load({});
+  PutText(QStringLiteral("DE AD"));
+  ASSERT_TRUE(ed->PasteFromClipboard());
+  EXPECT_EQ(Bytes(), Hex("DEAD"));
 }
 
 TEST_F(Clipboard, AFileListPastesTheFirstFile) {
@@ -404,6 +435,17 @@ TEST_F(Clipboard, AFileListPastesTheFirstFile) {
   Clip().setMimeData(web);
   ed->SetSupportsOtherClipFormats(false);
   EXPECT_FALSE(ed->CanPaste());
+
+  // A copied folder has no bytes: neither its contents nor its path's text
+  // is pasted.
+  ed->SetSupportsOtherClipFormats(true);
+  auto *folder = new QMimeData;
+  folder->setUrls({QUrl::fromLocalFile(dir.path())});
+  folder->setText(QStringLiteral("4142"));
+  Clip().setMimeData(folder);
+  EXPECT_FALSE(ed->CanPaste());
+  EXPECT_FALSE(ed->PasteFromClipboard());
+  EXPECT_EQ(Bytes(), Hex("0001fffe"));
 
   // A file that cannot be read raises, and the data stays.
   auto *gone = new QMimeData;

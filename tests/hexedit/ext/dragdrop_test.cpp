@@ -4,10 +4,12 @@
 // function that plays the drop.
 #include "../view/inputfixture.h"
 #include "base/exceptions.h"
+#include "hexedit/ext/qtdataobject.h"
 #include "hexedit/model/hexmimedata.h"
 #include "hexedit/view/hexcolors.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <QDrag>
 #include <QMimeData>
 #include <QScrollBar>
@@ -400,6 +402,78 @@ TEST_F(DragDrop, TheDropPositionIsOnAWholeUnitAndAtTheSelectionsStart) {
   // Past the last column and below the last row: the last unit.
   Over(*mime, QPoint(View()->width() - 1, View()->height() - 1));
   EXPECT_EQ(ed->DropPosition(), 60);
+}
+
+// A drop to the right of a row's last byte used to land before that byte.
+TEST_F(DragDrop, ADropRightOfARowsLastByteLandsAfterIt) {
+  Load(Counting(48));
+  ed->SetBytesPerRow(8); // room right of the grid
+  ASSERT_EQ(ed->BytesPerColumn(), 2);
+  const std::unique_ptr<QMimeData> mime = EditorData(Hex("ff"));
+  const auto blank = [this](TCaret c) {
+    const QRect r = ed->CellRect(CellOf(c).Col, CellOf(c).Row);
+    return QPoint(r.left() + ed->CW() + 1, r.center().y());
+  };
+  const int rowY = ed->CellRect(CellOf({20, P::First}).Col, CellOf({20, P::First}).Row).center().y();
+  ASSERT_LT(ed->CellRect(ed->ColCount() - 1, 3).right() + 1, View()->width() - 1);
+  const std::pair<const char *, std::pair<QPoint, qint32>> cases[] = {
+      {"on a byte: before it", {At(20), 20}},
+      {"right of the grid", {QPoint(View()->width() - 1, rowY), 24}},
+      {"blank after the last hex digit", {blank({23, P::Second}), 24}},
+      {"blank after the last character", {blank({23, P::Char}), 24}},
+      {"blank after a column group", {blank({17, P::Second}), 18}},
+      {"a second digit itself: before its byte", {LeftHalf(CellOf({17, P::Second})), 17}},
+  };
+  for (const auto &[name, c] : cases) {
+    ASSERT_TRUE(Enter(*mime, c.first).Accepted) << name;
+    EXPECT_EQ(ed->DropPosition(), c.second) << name;
+    ed->HideDropMarker();
+  }
+  EXPECT_TRUE(DropAt(*mime, QPoint(View()->width() - 1, rowY)).Accepted);
+  EXPECT_EQ(Bytes().mid(22, 4), Hex("1617ff18"));
+}
+
+// A dropped folder used to be taken as a copy that did nothing.
+TEST_F(DragDrop, AFolderIsRefusedWithoutADropEffect) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("a.bin"));
+  testutil::WriteFile(file, Hex("a1a2"));
+  const QString folder = dir.filePath(QStringLiteral("sub"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  const QByteArray before = Counting(8);
+  const QList<QList<QUrl>> lists = {{QUrl::fromLocalFile(folder)},
+                                    {QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder)}};
+  for (const QList<QUrl> &urls : lists) {
+    for (const Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      Load(before);
+      QMimeData mime;
+      mime.setUrls(urls);
+      mime.setText(folder); // file managers offer the path as text too
+      const TAnswer enter = Enter(mime, At(2), keys);
+      EXPECT_FALSE(enter.Accepted);
+      EXPECT_EQ(enter.Action, Qt::IgnoreAction);
+      EXPECT_FALSE(Over(mime, At(2), keys).Accepted);
+      EXPECT_FALSE(Drop(mime, At(2), keys).Accepted);
+      EXPECT_EQ(Bytes(), before);
+      EXPECT_FALSE(ed->DragMarkerShown());
+
+      // The drop target itself, as the events reach it: the moves after
+      // the refused enter and the drop are refused as well.
+      TQtDataObject object(&mime);
+      std::uint32_t effect = EffectCopy;
+      const QPoint at = View()->mapToGlobal(At(2));
+      EXPECT_NE(ed->DropTarget().DragEnter(object, hexdnd::KeyLeftButton, at, effect), ResultOk);
+      EXPECT_EQ(effect, EffectNone);
+      effect = EffectCopy;
+      EXPECT_NE(ed->DropTarget().DragOver(hexdnd::KeyLeftButton, at, effect), ResultOk);
+      EXPECT_EQ(effect, EffectNone);
+      effect = EffectCopy;
+      EXPECT_NE(ed->DropTarget().Drop(object, 0, at, effect), ResultOk);
+      EXPECT_EQ(effect, EffectNone);
+      EXPECT_EQ(Bytes(), before);
+    }
+  }
+  EXPECT_TRUE(shown.isEmpty()) << "refused, not failed";
 }
 
 TEST_F(DragDrop, PlacementOfForeignBytes) {

@@ -9,10 +9,13 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace inputtest;
 
@@ -76,6 +79,45 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Qt::Key_A, Ctrl}, {Qt::Key_C, CtrlAlt}, {Qt::Key_Home, {}}, {Qt::Key_V, Ctrl}},
                  Hex("a0112233"),
                  {-1, -1}}));
+
+// Esc or a lock key used to drop a Ctrl+A selection without a selection
+// notice: the status bar went on naming it and Ctrl+C then copied nothing.
+struct TEndCase {
+  const char *Name;
+  std::function<void(THexEditorEx &)> End;
+};
+
+void PrintTo(const TEndCase &c, std::ostream *os) { *os << c.Name; }
+
+class SelectionEnd : public InputTest, public ::testing::WithParamInterface<TEndCase> {};
+
+TEST_P(SelectionEnd, IsReportedLikeEveryOtherSelectionChange) {
+  // Seven bytes: a selection of all of them is no whole number of 2-byte units.
+  Load(Hex("00112233445566"));
+  Put({2, TPlace::First});
+  Key(Qt::Key_A, Ctrl);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Selection(), std::make_pair(0, 6));
+  // What a status bar reads when the notice arrives.
+  std::vector<qint32> reported;
+  ed->OnSelectionChanged = [&] { reported.push_back(ed->SelLength()); };
+  GetParam().End(*ed);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ed->HasSelection());
+  EXPECT_EQ(reported, std::vector<qint32>{0});
+  EXPECT_FALSE(ed->CanCopy());
+}
+
+void Press(THexEditorEx &ed, Qt::Key key) { QTest::keyClick(&ed, key); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SelectionEnd,
+    ::testing::Values(TEndCase{"Esc", [](THexEditorEx &ed) { Press(ed, Qt::Key_Escape); }},
+                      TEndCase{"CapsLock", [](THexEditorEx &ed) { Press(ed, Qt::Key_CapsLock); }},
+                      TEndCase{"NumLock", [](THexEditorEx &ed) { Press(ed, Qt::Key_NumLock); }},
+                      TEndCase{"UnitTheSelectionDoesNotFill", [](THexEditorEx &ed) { ed.SetBytesPerUnit(2); }},
+                      TEndCase{"SelectionEndMinusOne", [](THexEditorEx &ed) { ed.SetSelectionEnd(-1); }}),
+    [](const ::testing::TestParamInfo<TEndCase> &param) { return std::string(param.param.Name); });
 
 TEST_F(InputTest, WindowActionWithTheSameKeysActsInsteadOfTheControl) {
   QAction paste(&window);
@@ -256,6 +298,10 @@ protected:
     ed.LoadFromFile(name);
     ed.WriteData("n", 0, 1);
   }
+  static int Mode(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  }
   QString SaveError() {
     try {
       ed.SaveToFile(name, true);
@@ -324,6 +370,51 @@ TEST_F(Backup, UnrenamableFileStopsTheSave) {
   EXPECT_GT(error.size(), QStringLiteral("Cannot create backup %1. ()").arg(name + "/inside").size())
       << error.toStdString();
   EXPECT_EQ(Read(name), "old");
+}
+
+// The old file used to be renamed to the backup: the saved file came back
+// with default permission bits (644 for a 600 file).
+TEST_F(Backup, SavedFileAndBackupKeepThePermissionBits) {
+  ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
+  LoadAndChange();
+  ed.SaveToFile(name, true);
+  EXPECT_EQ(Read(name), "nld");
+  EXPECT_EQ(Read(name + ".bak"), "old");
+  EXPECT_EQ(Mode(name), 0600);
+  EXPECT_EQ(Mode(name + ".bak"), 0600);
+}
+
+// Saving over a symbolic link used to turn the backup into the link and the
+// link into a regular file, leaving the file it led to unchanged.
+TEST_F(Backup, ThroughALinkTheTargetIsWrittenAndTheBackupLiesBesideTheLink) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+  const QString target = dir.filePath(QStringLiteral("real/data.bin"));
+  ASSERT_TRUE(QFile::rename(name, target));
+  ASSERT_TRUE(QFile::link(target, name));
+  LoadAndChange();
+  ed.SaveToFile(name, true);
+  EXPECT_TRUE(QFileInfo(name).isSymLink());
+  EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
+  EXPECT_EQ(Read(target), "nld");
+  EXPECT_FALSE(QFileInfo(name + ".bak").isSymLink());
+  EXPECT_EQ(Read(name + ".bak"), "old");
+  EXPECT_FALSE(QFile::exists(target + ".bak"));
+
+  // Again: the previous backup is replaced, the link still stays.
+  ed.WriteData("m", 0, 1);
+  ed.SaveToFile(name, true);
+  EXPECT_TRUE(QFileInfo(name).isSymLink());
+  EXPECT_EQ(Read(target), "mld");
+  EXPECT_EQ(Read(name + ".bak"), "nld");
+}
+
+TEST_F(Backup, ALinkLeadingToTheBackupNameStopsTheSave) {
+  const QString target = name + ".bak";
+  ASSERT_TRUE(QFile::rename(name, target));
+  ASSERT_TRUE(QFile::link(target, name));
+  LoadAndChange();
+  EXPECT_TRUE(SaveError().startsWith(QStringLiteral("Cannot delete previous backup %1. (").arg(target)));
+  EXPECT_EQ(Read(target), "old");
 }
 
 TEST(WriteData, SetsDataModified) {

@@ -187,4 +187,17 @@ TEST(HexLayout, RulerSettingsValidation) {
   EXPECT_EQ(hexlayout::UsedRulerUnit(2, 4), 2);
 }
 
+TEST(HexLayout, MirroredPlacesKeepDigitsAndLabelsInOrder) {
+  // Columns 2 and 3 are byte 0's digits, 4 and 5 byte 1's.
+  EXPECT_EQ(hexlayout::OtherDigitColumn(2), 3);
+  EXPECT_EQ(hexlayout::OtherDigitColumn(3), 2);
+  EXPECT_EQ(hexlayout::OtherDigitColumn(5), 4);
+  // Index, group size, place: labels of one character stay; labels of four
+  // turn round inside themselves.
+  const int cases[][3] = {{0, 1, 0}, {7, 1, 7}, {0, 2, 1}, {1, 2, 0}, {2, 2, 3},
+                          {0, 4, 3}, {1, 4, 2}, {4, 4, 7}, {6, 4, 5}, {9, 8, 14}};
+  for (const auto &c : cases)
+    EXPECT_EQ(hexlayout::MirroredInGroup(c[0], c[1]), c[2]) << c[0] << " in groups of " << c[1];
+}
+
 } // namespace

@@ -225,6 +225,18 @@ TEST(CodePages, ConversionsAndLowerCase) {
   EXPECT_EQ(codepages::AnsiToString("\xE9\x80"), QStringLiteral(u"\u00E9\u20AC"));
 }
 
+TEST(CodePages, EveryCharacterFindsItsDisplayByteOrNone) {
+  // Windows-1252: the Latin-1 letters are themselves, the euro and the
+  // typographic marks sit in 80h..9Fh, where five bytes are unassigned and
+  // stand for the C1 controls of the same number.
+  const std::pair<char16_t, int> cases[] = {{u'\0', 0},     {u'A', 'A'},    {0x7F, 0x7F},   {0xE9, 0xE9}, {0xFF, 0xFF},
+                                            {0x20AC, 0x80}, {0x2122, 0x99}, {0x0178, 0x9F}, {0x81, 0x81}, {0x80, -1},
+                                            {0x9F, -1},     {0x0416, -1},   {0x4E2D, -1},   {0xFFFF, -1}, {0xD800, -1},
+                                            {0x2013, 0x96}, {0x0152, 0x8C}, {0x0100, -1}};
+  for (const auto &[c, expected] : cases)
+    EXPECT_EQ(codepages::UnicodeToAnsi(c), expected) << int(c);
+}
+
 // --------------------------------------------------------------- hex text
 
 TEST(HexText, ParsesDigitPairsSkippingOtherCharacters) {

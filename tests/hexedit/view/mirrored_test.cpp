@@ -56,6 +56,16 @@ protected:
   }
   QRect Box(TCaret c) const { return hexpaint::CharBox(ed->CellRect(CellOf(c).Col, CellOf(c).Row), ed->CW()); }
   QPoint Visual(QPoint logical) const { return ed->VisualPoint(logical); }
+  // The pixels a rectangle of the left-to-right grid covers in its mirror
+  // image: x runs from the right edge.
+  QRect MirrorOf(const QRect &r) const {
+    return {ed->viewport()->width() - r.x() - r.width(), r.y(), r.width(), r.height()};
+  }
+  // Where a byte's digit shows when mirrored: the two digits of a byte read
+  // left to right, so the first takes the mirrored place of the second.
+  QRect DigitPlace(qint32 position, P digit) const {
+    return MirrorOf(Box({position, digit == P::First ? P::Second : P::First}));
+  }
 
   int flashTime = 0;
 };
@@ -67,7 +77,9 @@ TEST_F(Mirrored, WithoutTextTheGridIsTheMirrorImage) {
   ed->SetOffsetFormat(QString());
   ed->OnDrawCell = [](QPainter &, int, int, QString &text, const QRect &, bool &) { text.clear(); };
   ed->SetDrawGridLines(true);
-  Put({5, P::Second});
+  // In the character field: a caret on a hex digit goes with its digit
+  // (below), the frame it gets in the hex field spans both digits.
+  Put({5, P::Char});
   ed->SelectRange(20, 37);
   ed->ShowDropMarker(ed->PositionToCell(50, false));
   const QImage ltr = Render();
@@ -89,16 +101,61 @@ TEST_F(Mirrored, CharactersStayReadable) {
   ed->setLayoutDirection(Qt::LeftToRight);
   const QImage ltr = Render();
   Keep(ltr, "unmirrored.png");
-  // The first digit of byte F2h ("F") and the character of byte 46h: the
-  // same pixels at the mirrored place, not their mirror image.
-  for (const TCaret c : {TCaret{0, P::First}, TCaret{84, P::Char}}) {
-    const QImage upright = ltr.copy(Box(c));
-    ed->setLayoutDirection(Qt::RightToLeft);
-    const QImage at = rtl.copy(ed->VisualRect(Box(c)));
-    ed->setLayoutDirection(Qt::LeftToRight);
-    EXPECT_EQ(at, upright) << c.Position;
-    EXPECT_NE(at, upright.mirrored(true, false)) << c.Position;
+  // The character of byte 46h: the same pixels at the mirrored place, not
+  // their mirror image.
+  const QImage upright = ltr.copy(Box({84, P::Char}));
+  const QImage at = rtl.copy(MirrorOf(Box({84, P::Char})));
+  EXPECT_EQ(at, upright);
+  EXPECT_NE(at, upright.mirrored(true, false));
+  // The first digit of byte F2h ("F"), upright at its place.
+  EXPECT_EQ(rtl.copy(DigitPlace(0, P::First)), ltr.copy(Box({0, P::First})));
+}
+
+// Each byte's two digits used to be drawn in reverse: "ROYL", 52 4F 59 4C,
+// read "25 F4 95 C4". The bytes mirror, each byte still reads left to right,
+// in the data as in the ruler.
+TEST_F(Mirrored, EachBytesDigitsKeepTheirOrder) {
+  Load(QByteArray("ROYL") + QByteArray(60, '\0'));
+  ed->SetShowRuler(true);
+  Put({40, P::Char});
+  const QImage ltr = Render();
+  ed->setLayoutDirection(Qt::RightToLeft);
+  const QImage rtl = Render();
+  Keep(rtl, "royl-rtl.png");
+  for (qint32 p = 0; p < 4; ++p) {
+    for (const P digit : {P::First, P::Second}) {
+      EXPECT_EQ(rtl.copy(DigitPlace(p, digit)), ltr.copy(Box({p, digit}))) << p << " " << int(digit);
+      // The ruler label above ("00" .. "03") reads the same way.
+      const auto ruler = [this](qint32 position, P d) {
+        QRect box = Box({position, d});
+        box.moveTop(ed->CellRect(CellOf({position, d}).Col, 0).top());
+        return box;
+      };
+      const QRect rulerPlace = MirrorOf(ruler(p, digit == P::First ? P::Second : P::First));
+      EXPECT_EQ(rtl.copy(rulerPlace), ltr.copy(ruler(p, digit))) << "ruler " << p << " " << int(digit);
+    }
   }
+  // Not the same glyph twice: "5" and "2" differ.
+  ASSERT_NE(ltr.copy(Box({0, P::First})), ltr.copy(Box({0, P::Second})));
+}
+
+TEST_F(Mirrored, ARulerLabelOfSeveralBytesReadsLeftToRight) {
+  ed->SetShowRuler(true);
+  ed->SetRulerBytesPerUnit(2);
+  ASSERT_EQ(ed->HexRulerText().mid(4, 4), QStringLiteral("0001"));
+  Put({40, P::Char});
+  const QImage ltr = Render();
+  ed->setLayoutDirection(Qt::RightToLeft);
+  const QImage rtl = Render();
+  // The label of bytes 2 and 3: digit j of it at the j-th place from the
+  // left of the four that the mirror gives its columns.
+  const auto box = [this](int digit) {
+    const int col = 2 + 4 + digit;
+    return hexpaint::CharBox(ed->CellRect(col, 0), ed->CW());
+  };
+  for (int j = 0; j < 4; ++j)
+    EXPECT_EQ(rtl.copy(MirrorOf(box(3 - j))), ltr.copy(box(j))) << j;
+  ASSERT_NE(ltr.copy(box(0)), ltr.copy(box(3)));
 }
 
 TEST_F(Mirrored, HitTestingAndTheCaretFollowTheMirror) {
@@ -108,18 +165,29 @@ TEST_F(Mirrored, HitTestingAndTheCaretFollowTheMirror) {
   // The cell's visual place is the mirror of its place in the grid.
   const QRect cell = ed->CellRect(CellOf({5, P::First}).Col, CellOf({5, P::First}).Row);
   EXPECT_EQ(ed->VisualRect(cell).right(), view->width() - 1 - cell.left());
-  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Visual(LeftHalf(CellOf({5, P::First}))));
+  // A digit is hit where it shows: the first on the left of its byte.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, DigitPlace(5, P::First).topLeft() + QPoint(1, 2));
   EXPECT_EQ(Caret(), (TCaret{5, P::First}));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, DigitPlace(5, P::Second).topRight() + QPoint(-1, 2));
+  EXPECT_EQ(Caret(), (TCaret{5, P::Second}));
+  // The space after a column group lies left of its byte: its first digit.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, DigitPlace(5, P::First).topLeft() + QPoint(-2, 2));
+  EXPECT_EQ(Caret(), (TCaret{5, P::First}));
+  // A block caret covers its digit where it shows.
+  EXPECT_EQ(ed->VisualRect(ed->CaretRect()).topLeft(), DigitPlace(5, P::First).topLeft());
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Visual(LeftHalf(CellOf({9, P::Char}))));
   EXPECT_EQ(Caret(), (TCaret{9, P::Char}));
   // A point on the unmirrored place of byte 9's character is elsewhere.
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, LeftHalf(CellOf({9, P::Char})));
   EXPECT_NE(Caret(), (TCaret{9, P::Char}));
 
-  // Insert mode: the half toward the reading end means the gap after the byte.
+  // Insert mode: the caret is a bar in a gap, and the gaps mirror with the
+  // bytes: the half toward the reading end means the gap after the byte,
+  // and the bar of a byte's first digit stands at its right edge.
   ed->SetInsertMode(true);
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Visual(RightHalf(CellOf({3, P::Second}))));
   EXPECT_EQ(Caret(), (TCaret{4, P::First}));
+  EXPECT_EQ(ed->VisualRect(ed->CaretRect()).right(), MirrorOf(Box({4, P::First})).right());
 
   // A drag selects from the pressed to the released cell.
   ed->SetInsertMode(false);
@@ -128,9 +196,15 @@ TEST_F(Mirrored, HitTestingAndTheCaretFollowTheMirror) {
   QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, Visual(LeftHalf(CellOf({6, P::Second}))));
   EXPECT_EQ(Selection(), std::make_pair(2, 6));
 
-  // The caret is drawn in the cell's visual place: its pixels invert there.
-  const QRect caret = ed->VisualRect(ed->CaretRect());
-  EXPECT_TRUE(ed->VisualRect(ed->CellRect(ed->Col(), ed->Row())).contains(caret));
+  // The caret is drawn at its digit's visual place: its pixels invert there.
+  ASSERT_EQ(Caret(), (TCaret{6, P::First}));
+  EXPECT_EQ(ed->VisualRect(ed->CaretRect()).topLeft(), DigitPlace(6, P::First).topLeft());
+  const QImage shown = Render();
+  ed->clearFocus();
+  const QImage unfocused = Render();
+  ed->setFocus();
+  const QRect place = DigitPlace(6, P::First);
+  EXPECT_NE(shown.copy(place), unfocused.copy(place));
 }
 
 TEST_F(Mirrored, TheVerticalScrollBarMovesToTheLeft) {
