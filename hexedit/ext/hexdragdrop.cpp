@@ -2,7 +2,6 @@
 #include "hexedit/ext/hexdragdrop.h"
 
 #include "base/exceptions.h"
-#include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -59,26 +58,20 @@ THexDropTarget::~THexDropTarget() { SetRegistered(false); }
 void THexDropTarget::SetRegistered(bool on) {
   if (on == registered_)
     return;
-  // Drag events reach the viewport, which hands them to the control.
-  owner_.setAcceptDrops(on);
-  owner_.viewport()->setAcceptDrops(on);
+  owner_.SetDropsAccepted(on);
   registered_ = on;
-}
-
-void THexDropTarget::Track(QPoint point) {
-  owner_.TrackDropMarker(owner_.VisualPoint(owner_.viewport()->mapFromGlobal(point)));
 }
 
 THResult THexDropTarget::DragEnter(IHexDataObject &object, std::uint32_t keyState, QPoint point,
                                    std::uint32_t &effect) {
-  const THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  const THResult result = owner_.QueryDrop(object, keyState, effect, point);
   entered_ = result == ResultOk;
   if (!entered_) {
     effect = EffectNone;
     return result;
   }
   owner_.DropEffectFor(keyState, effect);
-  Track(point);
+  owner_.TrackDropMarkerAt(point);
   return ResultOk;
 }
 
@@ -89,29 +82,29 @@ THResult THexDropTarget::DragOver(std::uint32_t keyState, QPoint point, std::uin
     return ResultFalse;
   }
   owner_.DropEffectFor(keyState, effect);
-  Track(point);
+  owner_.TrackDropMarkerAt(point);
   return ResultOk;
 }
 
 THResult THexDropTarget::DragLeave() {
   entered_ = false;
-  owner_.HideDropMarker();
+  owner_.RemoveDropMarker();
   return ResultOk;
 }
 
 THResult THexDropTarget::Drop(IHexDataObject &object, std::uint32_t keyState, QPoint point, std::uint32_t &effect) {
-  THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  THResult result = owner_.QueryDrop(object, keyState, effect, point);
   try {
     if (result == ResultOk)
       result = owner_.DropEffectFor(keyState, effect);
     if (result == ResultOk)
-      result = owner_.InsertFromDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+      result = owner_.InsertDrop(object, keyState, effect, point);
   } catch (...) {
     hexdnd::HandleException(std::current_exception());
     result = ResultFail;
   }
   entered_ = false;
-  owner_.HideDropMarker();
+  owner_.RemoveDropMarker();
   if (result != ResultOk)
     effect = EffectNone;
   return result;
