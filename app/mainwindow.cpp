@@ -5,13 +5,13 @@
 #include "app/appresources.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
-#include "app/module/report.h"
 #include "app/reportwriter.h"
 #include "app/statusbar.h"
 #include "app/valuespanel.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "module/report.h"
 #include "placement/formplacement.h"
 
 #include <QAction>
@@ -115,6 +115,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
   frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
+  frmplcmnt1->OnError = errorbox::Show;
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));

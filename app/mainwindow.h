@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/finddialogs.h"
-#include "app/module/comparison.h"
-#include "app/module/moduledocument.h"
 #include "app/progressfeedback.h"
+#include "module/comparison.h"
+#include "module/moduledocument.h"
 
 #include <QByteArray>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 // The core's character translation switches and its search.
 #include "hexedit/model/hexeditorcore.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 const THexTranslator &THexEditorCore::Translator() const {
   // The core keeps the layout-related switches itself (undo restores them

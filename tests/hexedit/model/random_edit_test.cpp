@@ -1,8 +1,8 @@
 // Seeded random differential test of the core's edits and undo: thousands of
 // random edits of every kind, each checked against a plain byte vector, then
 // undone one by one back to the original bytes, with redo checked on the way.
+#include "base/exceptions.h"
 #include "coretestutil.h"
-#include "hexedit/model/exceptions.h"
 
 #include <gtest/gtest.h>
 #include <random>

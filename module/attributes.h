@@ -4,7 +4,7 @@
 // window and the batch modes only lay these results out.
 #pragma once
 
-#include "app/module/moduleformat.h"
+#include "module/moduleformat.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // SMART attribute section: decoding and the texts of the attribute list.
-#include "app/module/attributes.h"
+#include "module/attributes.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
