@@ -2,11 +2,11 @@
 // so a file exports exactly what the "Attributes" page would show and copy.
 #include "app/cli.h"
 
-#include "app/module/comparison.h"
-#include "app/module/moduledocument.h"
-#include "app/module/report.h"
 #include "app/reportwriter.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/comparison.h"
+#include "module/moduledocument.h"
+#include "module/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,15 +64,15 @@ int Guarded(const QString &file, const std::function<int()> &mode, int failed = 
   try {
     return mode();
   } catch (const EFOpenError &e) {
-    PrintError(e.Message()); // names the file already
+    PrintError(MessageOf(e)); // names the file already
   } catch (const EFCreateError &e) {
-    PrintError(e.Message());
+    PrintError(MessageOf(e));
   } catch (const EWriteError &e) {
-    PrintError(e.Message());
+    PrintError(MessageOf(e));
   } catch (const Exception &e) {
-    PrintError(file + QStringLiteral(": ") + e.Message());
-  } catch (const std::bad_alloc &) {
-    PrintError(file + QStringLiteral(": Out of memory"));
+    PrintError(file + QStringLiteral(": ") + MessageOf(e));
+  } catch (const std::bad_alloc &e) {
+    PrintError(file + QStringLiteral(": ") + MessageOf(e));
   }
   return failed;
 }

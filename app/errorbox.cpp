@@ -1,11 +1,10 @@
 // The application's error box.
 #include "app/errorbox.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <new>
 
 namespace errorbox {
 
@@ -46,12 +45,8 @@ bool Guard(const std::function<void()> &handler) {
   try {
     handler();
     return true;
-  } catch (const Exception &e) {
-    Show(e.Message());
-  } catch (const std::bad_alloc &) {
-    Show(QStringLiteral("Out of memory"));
   } catch (const std::exception &e) {
-    Show(QString::fromUtf8(e.what()));
+    Show(MessageOf(e));
   }
   return false;
 }

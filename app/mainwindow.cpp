@@ -5,13 +5,13 @@
 #include "app/appresources.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
-#include "app/module/report.h"
 #include "app/reportwriter.h"
 #include "app/statusbar.h"
 #include "app/valuespanel.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
+#include "module/report.h"
 #include "placement/formplacement.h"
 
 #include <QAction>
@@ -29,10 +29,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -95,7 +97,8 @@ QString FirstLocalFile(const QMimeData *mime) {
 } // namespace
 
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Tarvel"));
+  // "[*]" is where the title shows unsaved changes.
+  setWindowTitle(QStringLiteral("Tarvel[*]"));
   InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/app/tarvel.png")));
   setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
@@ -112,14 +115,16 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
   frmplcmnt1->IniFileName = QStringLiteral("Tarvel");
+  frmplcmnt1->OnError = errorbox::Show;
 
   PromptOpenFile = [this](const QString &proposed) {
     return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
   };
+  // The dialog asks before it replaces an existing file.
   PromptSaveFile = [this](const QString &proposed) {
-    return QFileDialog::getSaveFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed), QString(),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
   };
+  PromptUnsavedChanges = [this](const QString &text, bool canSave) { return AskUnsavedChanges(this, text, canSave); };
   FormCreate();
 }
 
@@ -366,12 +371,19 @@ void TfmMain::FormCreate() {
   document_.Clear();
   WorkStream.clear();
   heAtt->SetDataSize(12);
+  // A record is 12 bytes: no edit may insert or remove one.
+  heAtt->SetNoSizeChange(true);
+  // Until a row is selected there is no record to type into.
+  heAtt->SetReadOnlyView(true);
+  heAtt->installEventFilter(this);
   setAcceptDrops(true);
 }
 
 bool TfmMain::FormCloseQuery() {
+  if (!ConfirmUnsaved(TGesture::Close))
+    return false;
   document_.Unbind();
-  return true; // closing never asks about unsaved changes
+  return true;
 }
 
 void TfmMain::FormClose() { document_.Unbind(); }
@@ -380,6 +392,17 @@ void TfmMain::FormDestroy() {
   document_.Clear();
   WorkStream.clear();
   setAcceptDrops(false);
+}
+
+bool TfmMain::eventFilter(QObject *watched, QEvent *event) {
+  // Ctrl+Delete removes a byte; the record editor's fixed size would refuse
+  // it with an error about undo storage. Refused quietly instead.
+  if (watched == heAtt && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::closeEvent(QCloseEvent *event) {
@@ -402,9 +425,12 @@ void TfmMain::OpenModule(const QString &path) {
   // be repaired on the Hex page. The decoding error is shown by the caller.
   document_.Read(path);
   SmartList->ScrollToLeftEdge();
+  // From here on everything describes the new module, also when it cannot
+  // be decoded: nothing of the previous one is left on show.
+  attributeEdits_ = false;
+  moduleUnsaved_ = false;
   ClearComparison();
-  ModuleChecksum.reset();
-  laChecksum->clear();
+  ClearChecksumState();
   miCompare->setEnabled(false);
   miExportReport->setEnabled(false);
   OpenHex();
@@ -412,6 +438,13 @@ void TfmMain::OpenModule(const QString &path) {
   ShowChecksumState();
   miCompare->setEnabled(true);
   miExportReport->setEnabled(true);
+}
+
+void TfmMain::ClearChecksumState() {
+  ModuleChecksum.reset();
+  laChecksum->clear();
+  laChecksum->setStyleSheet(QString());
+  sbMain->ShowChecksum(QString(), true);
 }
 
 void TfmMain::ShowChecksumState() {
@@ -427,6 +460,7 @@ void TfmMain::OpenHex() {
   stream.open(QIODevice::ReadOnly);
   heData->LoadFromStream(stream);
   btSave->setEnabled(true);
+  HexPageSaved();
 }
 
 void TfmMain::OpenAtt() {
@@ -443,18 +477,35 @@ void TfmMain::OpenAtt() {
   ShowAttributes();
 }
 
+void TfmMain::ReloadAttributes() {
+  // The same module decoded again: the selected entry stays selected.
+  const QTreeWidgetItem *selected = SelectedRow();
+  const QVariant index = selected ? selected->data(0, EntryIndexRole) : QVariant();
+  errorbox::Guard([this] { OpenAtt(); });
+  if (!index.isValid())
+    return;
+  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
+    QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    if (item->data(0, EntryIndexRole) == index) {
+      SmartList->setCurrentItem(item);
+      return;
+    }
+  }
+}
+
 void TfmMain::UpdateCaption() {
   // With nothing loaded the caption keeps naming the program alone.
   if (!document_.FileName().isEmpty())
-    setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName());
+    setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName() + QStringLiteral("[*]"));
 }
 
 void TfmMain::ShowAttributes() {
   SmartList->ClearRows();
   UpdateCaption();
   la1->setText(document_.Label());
-  // No section, or one too short for its header: an empty list, and the
-  // page's Save keeps its state.
+  // No section, or one too short for its header: an empty list, and
+  // nothing for the page's Save to write from it.
+  btSave2->setEnabled(document_.AttributesLoaded());
   if (!document_.AttributesLoaded())
     return;
   // The marks follow the module as it is now decoded.
@@ -462,50 +513,53 @@ void TfmMain::ShowAttributes() {
     Comparison = module::CompareModules(document_.Image(), CompareImage);
   FillAttributeList();
   SmartList->FitColumns();
-  btSave2->setEnabled(true);
 }
 
 void TfmMain::FillAttributeList() {
-  const module::TDisplayMode mode = DisplayMode();
-  const QBrush failingText(Qt::red);
-  // What the compared module says about each entry of this one.
-  std::multimap<int, const module::TAttributeDifference *> differences;
-  if (Comparison)
-    for (const module::TAttributeDifference &d : Comparison->Differences)
-      if (d.A)
-        differences.emplace(d.A->Index, &d);
   for (const module::TAttributeEntry &entry : document_.Attributes().Entries) {
-    const module::TAttributeCells cells = AttributeCells(entry, mode);
-    const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
-    SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(), [&](QTreeWidgetItem &item) {
-      item.setData(0, EntryIndexRole, entry.Index);
-      for (int c = 2; c <= 5; ++c)
-        item.setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-      // A record cut off by the end of the module before its flags cannot
-      // take the hidden bit.
-      if (!flagsInImage)
-        item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
-      if (entry.Failing()) {
-        const QString tip = QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
-                                .arg(entry.Value)
-                                .arg(entry.Threshold);
-        for (int c = 0; c < module::AttributeColumnCount; ++c) {
-          item.setForeground(c, failingText);
-          item.setToolTip(c, tip);
-        }
-      }
-      const auto [first, last] = differences.equal_range(entry.Index);
-      for (auto it = first; it != last; ++it) {
-        const module::TAttributeDifference &d = *it->second;
-        if (d.Kind == module::TDifferenceKind::Removed) {
-          for (int c = 0; c < module::AttributeColumnCount; ++c)
-            MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
-        } else {
-          MarkCell(item, FieldColumn(d.Field),
-                   QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
-        }
-      }
-    });
+    const module::TAttributeCells cells = AttributeCells(entry, DisplayMode());
+    SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(),
+                      [&](QTreeWidgetItem &item) { DecorateRow(item, entry); });
+  }
+}
+
+void TfmMain::DecorateRow(QTreeWidgetItem &item, const module::TAttributeEntry &entry) {
+  const module::TDisplayMode mode = DisplayMode();
+  const module::TAttributeCells cells = AttributeCells(entry, mode);
+  item.setData(0, EntryIndexRole, entry.Index);
+  // A record cut off by the end of the module before its flags cannot
+  // take the hidden bit.
+  const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
+  item.setFlags(flagsInImage ? item.flags() | Qt::ItemIsUserCheckable : item.flags() & ~Qt::ItemIsUserCheckable);
+  item.setCheckState(0, entry.Hidden() ? Qt::Unchecked : Qt::Checked);
+  const QString failingTip = entry.Failing()
+                                 ? QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
+                                       .arg(entry.Value)
+                                       .arg(entry.Threshold)
+                                 : QString();
+  for (int c = 0; c < module::AttributeColumnCount; ++c) {
+    item.setText(c, cells[c]);
+    if (c >= 2 && c <= 5)
+      item.setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    // What an earlier state of the row set goes; the list's own look returns.
+    item.setData(c, Qt::FontRole, QVariant());
+    item.setData(c, Qt::BackgroundRole, QVariant());
+    item.setData(c, Qt::ForegroundRole, entry.Failing() ? QVariant(QBrush(Qt::red)) : QVariant());
+    item.setData(c, Qt::ToolTipRole, failingTip.isEmpty() ? QVariant() : QVariant(failingTip));
+  }
+  if (!Comparison)
+    return;
+  // What the compared module says about this entry.
+  for (const module::TAttributeDifference &d : Comparison->Differences) {
+    if (!d.A || d.A->Index != entry.Index)
+      continue;
+    if (d.Kind == module::TDifferenceKind::Removed) {
+      for (int c = 0; c < module::AttributeColumnCount; ++c)
+        MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
+    } else {
+      MarkCell(item, FieldColumn(d.Field), QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode),
+               true);
+    }
   }
 }
 
@@ -513,11 +567,13 @@ module::TDisplayMode TfmMain::DisplayMode() const {
   return miHexValue->isChecked() ? module::TDisplayMode::Hex : module::TDisplayMode::Decimal;
 }
 
-const module::TAttributeEntry *TfmMain::RowEntry(const QTreeWidgetItem *item) const {
-  if (!item)
-    return nullptr;
+std::optional<module::TAttributeEntry> TfmMain::RowEntry(const QTreeWidgetItem *item) const {
+  if (!item || !document_.AttributesLoaded())
+    return std::nullopt;
   const QVariant index = item->data(0, EntryIndexRole);
-  return index.isValid() ? document_.Entry(index.toInt()) : nullptr;
+  if (!index.isValid())
+    return std::nullopt;
+  return module::DecodeEntry(document_.Attributes(), index.toInt());
 }
 
 QTreeWidgetItem *TfmMain::SelectedRow() const {
@@ -527,7 +583,7 @@ QTreeWidgetItem *TfmMain::SelectedRow() const {
 
 void TfmMain::OpenWithDialog() {
   const QString path = PromptOpenFile(QString());
-  if (path.isEmpty())
+  if (path.isEmpty() || !ConfirmUnsaved(TGesture::Open))
     return;
   OpenModule(path);
 }
@@ -543,7 +599,7 @@ void TfmMain::WMDropFiles(const QStringList &paths) {
     return;
   DroppedPath = paths.constFirst();
   // A folder or a path that does not exist changes nothing.
-  if (!QFileInfo(DroppedPath).isFile())
+  if (!QFileInfo(DroppedPath).isFile() || !ConfirmUnsaved(TGesture::Open))
     return;
   errorbox::Guard([this] { OpenModule(DroppedPath); });
 }
@@ -559,126 +615,15 @@ void TfmMain::dropEvent(QDropEvent *event) {
   if (!QFileInfo(path).isFile())
     return;
   event->acceptProposedAction();
-  WMDropFiles({path});
-}
-
-// ---------------------------------------------------------------- save
-
-void TfmMain::btSaveClick() {
-  errorbox::Guard([this] {
-    // What the hex page shows becomes the module image.
-    QByteArray image;
-    {
-      TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName());
-      QBuffer stream(&image);
-      stream.open(QIODevice::WriteOnly);
-      heData->SaveToStream(stream);
-    }
-    document_.SetImage(std::move(image));
-    OpenAtt();
-    document_.UpdateChecksum();
-    ShowChecksumState();
-    const QString path = PromptSaveFile(QStringLiteral("21.mod"));
-    if (path.isEmpty())
-      return;
-    document_.SaveTo(path);
-  });
-}
-
-QString TfmMain::SectionFileName() const { return cbSections->currentText().trimmed() + QStringLiteral(".bin"); }
-
-QString TfmMain::DefaultDirectory() const {
-  const QString &name = document_.FileName();
-  return name.isEmpty() ? QDir::currentPath() : QFileInfo(name).absolutePath();
-}
-
-void TfmMain::acFileSaveAsExecute() {
-  const QString path = PromptSaveFile(SectionFileName());
-  if (path.isEmpty())
-    return;
-  errorbox::Guard([&] {
-    TProgressFeedback::TScope busy(progress_);
-    heData->SaveToFile(path, true);
-  });
-}
-
-void TfmMain::miLoadFromClick() {
-  const QString path = PromptOpenFile(SectionFileName());
-  if (path.isEmpty())
-    return;
-  errorbox::Guard([&] {
-    TProgressFeedback::TScope busy(progress_);
-    heData->LoadFromFile(path);
-  });
+  // Opened once the drop is over: a question about unsaved changes must not
+  // keep the program the file came from waiting.
+  QMetaObject::invokeMethod(
+      this, [this, path] { WMDropFiles({path}); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- attributes page
 
-void TfmMain::miHexValueClick() {
-  errorbox::Guard([this] { OpenAtt(); });
-}
-
-void TfmMain::SmartListChange() {
-  errorbox::Guard([this] {
-    const module::TAttributeEntry *entry = RowEntry(SelectedRow());
-    if (!entry)
-      return;
-    WorkStream = document_.Record(*entry);
-    QBuffer stream(&WorkStream);
-    stream.open(QIODevice::ReadOnly);
-    loadingRecord_ = true;
-    struct Done {
-      bool &flag;
-      ~Done() { flag = false; }
-    } done{loadingRecord_};
-    heAtt->LoadFromStream(stream);
-  });
-}
-
-void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
-  // The decoding's own check marks must not write.
-  if (!document_.AttributesLoaded() || oldChecked == newChecked)
-    return;
-  errorbox::Guard([&] {
-    const module::TAttributeEntry *entry = RowEntry(item);
-    if (!entry)
-      return;
-    // The image first: changing the cell reloads the selected record into
-    // heAtt, which then shows the new flags rather than stale ones that a
-    // later edit there would copy back.
-    const std::uint16_t flags = document_.SetHidden(*entry, !newChecked);
-    item->setText(7, module::FlagsWordText(flags));
-  });
-}
-
-void TfmMain::heAttChange() {
-  if (loadingRecord_ || !document_.AttributesLoaded())
-    return;
-  errorbox::Guard([this] {
-    const module::TAttributeEntry *entry = RowEntry(SelectedRow());
-    if (!entry)
-      return;
-    WorkStream.clear();
-    {
-      QBuffer stream(&WorkStream);
-      stream.open(QIODevice::WriteOnly);
-      heAtt->SaveToStream(stream);
-    }
-    document_.WriteRecord(*entry, WorkStream);
-  });
-}
-
-void TfmMain::btSave2Click() {
-  errorbox::Guard([this] {
-    const QString path = PromptSaveFile(QStringLiteral("21.mod"));
-    if (path.isEmpty())
-      return;
-    document_.UpdateChecksum();
-    ShowChecksumState();
-    OpenHex();
-    document_.SaveTo(path);
-  });
-}
+void TfmMain::miHexValueClick() { ReloadAttributes(); }
 
 void TfmMain::miCopyClick() {
   std::vector<module::TAttributeCells> rows;
@@ -717,7 +662,7 @@ void TfmMain::miCompareClick() {
   const bool shown = Comparison.has_value();
   ClearComparison();
   if (!wanted || shown) {
-    errorbox::Guard([this] { OpenAtt(); });
+    ReloadAttributes();
     return;
   }
   const QString path = PromptOpenFile(QString());
@@ -749,7 +694,7 @@ void TfmMain::miExportReportClick() {
     module::TReportRow row;
     for (int c = 0; c < module::AttributeColumnCount; ++c)
       row.Cells[c] = item->text(c);
-    const module::TAttributeEntry *entry = RowEntry(item);
+    const std::optional<module::TAttributeEntry> entry = RowEntry(item);
     row.Failing = entry && entry->Failing();
     row.Hidden = item->checkState(0) != Qt::Checked;
     report.Rows.push_back(std::move(row));

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/finddialogs.h"
-#include "app/module/comparison.h"
-#include "app/module/moduledocument.h"
 #include "app/progressfeedback.h"
+#include "module/comparison.h"
+#include "module/moduledocument.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -26,6 +26,12 @@ class TFormPlacement;
 class TListView;
 class TInspectorPanel;
 class TMainStatusBar;
+
+// The answer to the question asked before unsaved changes would be lost.
+enum class TUnsavedAnswer { Save, Discard, Cancel };
+// The question as a message box: the text's first line is the statement,
+// the rest the question.
+TUnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &text, bool canSave);
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -80,6 +86,10 @@ public:
   // The go-to dialog, likewise: the target from 0 to dataSize, or nothing
   // when cancelled.
   std::function<std::optional<qint64>(qint64 caret, qint64 dataSize)> PromptGotoOffset;
+  // The question before a gesture loses unsaved changes, likewise: the text
+  // names them; Save is offered only when canSave. Discard goes on without
+  // them, Cancel leaves everything as it was.
+  std::function<TUnsavedAnswer(const QString &text, bool canSave)> PromptUnsavedChanges;
 
   // --- operations ---
   // Reads a module file and shows it; on any error the previous module stays
@@ -88,6 +98,13 @@ public:
   void WMDropFiles(const QStringList &paths);
   // The module as the window holds it.
   [[nodiscard]] const module::TModuleDocument &Document() const noexcept { return document_; }
+  // What holds changes that no file has received. The Hex page: edits or
+  // loaded bytes that its Save has not made the module. The Attributes
+  // page: edits of the module that the Hex page does not show. The module:
+  // anything it holds that was not written, those edits included.
+  [[nodiscard]] bool HexPageUnsaved() const noexcept;
+  [[nodiscard]] bool AttributesPageUnsaved() const noexcept { return attributeEdits_; }
+  [[nodiscard]] bool ModuleUnsaved() const noexcept { return moduleUnsaved_; }
   [[nodiscard]] const TFindRec &FindRecord() const noexcept { return FindRec; }
   // Moves heData's caret to offset in its field and scrolls it into view;
   // the end of the data means the last cell, as Ctrl+End.
@@ -117,11 +134,16 @@ public Q_SLOTS:
   void miExportReportClick();
 
 protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
 private:
+  // What is about to replace unsaved changes.
+  enum class TGesture { Close, Open, LoadFrom };
+  enum class TPage { Hex, Attributes };
+
   module::TModuleDocument document_;
   // Load, save and search of the "Hex" page.
   TProgressFeedback progress_{this};
@@ -150,22 +172,67 @@ private:
   void UpdateAttributeStatus();
   void ShowPageStatus();
   void OpenHex();
+  // heData's bytes as they are now are the Hex page's saved state: the
+  // module's after a load or a Save, a file's after "Load From..." or
+  // "Save As..." (whose callers then say that those are not the module).
+  void HexPageSaved();
+  void HexChanged();
+  // Changed since the page's bytes were last loaded or written.
+  [[nodiscard]] bool HexPageModified() const noexcept;
+  void UpdateModified();
+  // Asks before the gesture replaces unsaved changes; true when it may go
+  // on (nothing unsaved, Discard, or Save that wrote the file).
+  [[nodiscard]] bool ConfirmUnsaved(TGesture gesture);
+  // Asks before a save on one page drops the other page's unsaved edits.
+  [[nodiscard]] bool ConfirmSaveDrops(TPage other);
+  // The two pages' Save; true when the module was written to a file.
+  bool SaveHexPage();
+  bool SaveAttributesPage();
   // Decodes the module again and shows the result.
   void OpenAtt();
   void ShowAttributes();
   void UpdateCaption();
   void OpenWithDialog();
   [[nodiscard]] module::TDisplayMode DisplayMode() const;
-  // The table entry a list row shows; null for anything else.
-  [[nodiscard]] const module::TAttributeEntry *RowEntry(const QTreeWidgetItem *item) const;
+  // The table entry a list row shows, also once its ID was edited to 0;
+  // nothing for anything else.
+  [[nodiscard]] std::optional<module::TAttributeEntry> RowEntry(const QTreeWidgetItem *item) const;
+  // Texts, check box, colours and comparison marks of a row, as a fresh
+  // decoding shows its entry.
+  void DecorateRow(QTreeWidgetItem &item, const module::TAttributeEntry &entry);
+  // After a write into the module: decode again and show the row anew.
+  // False when the whole list is to be built anew instead.
+  bool AttributesEdited(QTreeWidgetItem *row, int index);
+  // Decodes the same module again, keeping the selected row.
+  void ReloadAttributes();
+  // heAtt shows the selected row's record, or nothing and takes no typing.
+  void ShowSelectedRecord();
+  void ShowNoRecord();
   [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
   void FillAttributeList();
   void ShowChecksumState();
+  void ClearChecksumState();
   void ClearComparison();
   [[nodiscard]] QTreeWidgetItem *SelectedRow() const;
   // Set while heAtt is being loaded with a record: the load reports a change
   // that is no edit.
   bool loadingRecord_ = false;
+  // Set while the window itself changes a row, so that no check-box write
+  // and no record reload follow.
+  bool refreshingRow_ = false;
+  // Set while the window itself writes into heData.
+  bool syncingHex_ = false;
+  // The Hex page against the module, beyond heData's own modified flag: an
+  // undo or redo across the last save (the flag comes back as recorded
+  // against an older state), bytes that were loaded from or written to
+  // another file but are not the module, the undo steps at the last save,
+  // and whether a redo step older than it exists.
+  bool hexTainted_ = false;
+  bool hexNotModule_ = false;
+  qint32 hexSavedSteps_ = 0;
+  bool hexStaleRedo_ = false;
+  bool attributeEdits_ = false;
+  bool moduleUnsaved_ = false;
   QString lastGotoText_;
 };

@@ -1,8 +1,8 @@
 // Find, Find Next and Replace of the "Hex" page.
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
 
 #include <QAction>
 #include <optional>

@@ -64,15 +64,12 @@ void TfmMain::CreateHexTools() {
   pnInspector->SetBigEndian(ReadSetting(InspectorBigEndianKey, false).toBool());
   pnInspector->OnByteOrderChanged = [](bool bigEndian) { WriteSetting(InspectorBigEndianKey, bigEndian); };
 
-  heData->Core().OnChange = [this] { UpdateHexStatus(); };
+  heData->Core().OnChange = [this] { HexChanged(); };
   heData->Core().OnSelectionChanged = [this] {
     UpdateHexStatus();
     pnInspector->Refresh();
   };
   heData->Core().OnInsertModeChanged = [this] { UpdateHexStatus(); };
-  // Saving with cleared marks ends DataModified without a change notice;
-  // this runs after the command's own handler.
-  connect(acFileSaveAs, &QAction::triggered, this, &TfmMain::UpdateHexStatus);
   connect(pgcMain, &QTabWidget::currentChanged, this, &TfmMain::ShowPageStatus);
   connect(SmartList, &TListView::Changed, this, &TfmMain::UpdateAttributeStatus);
   UpdateHexStatus();
@@ -80,10 +77,15 @@ void TfmMain::CreateHexTools() {
   ShowPageStatus();
 }
 
-void TfmMain::UpdateHexStatus() { sbMain->ShowHexStatus(HexStatusOf(heData->Core())); }
+void TfmMain::UpdateHexStatus() {
+  THexStatus status = HexStatusOf(heData->Core());
+  // heData's own flag does not follow an undo or redo across a save.
+  status.Modified = HexPageModified();
+  sbMain->ShowHexStatus(status);
+}
 
 void TfmMain::UpdateAttributeStatus() {
-  const module::TAttributeEntry *entry = RowEntry(SelectedRow());
+  const std::optional<module::TAttributeEntry> entry = RowEntry(SelectedRow());
   sbMain->ShowAttribute(entry ? QStringLiteral("Attribute %1 (%2): %3")
                                     .arg(entry->Id)
                                     .arg(HexNumberText(entry->Id), module::AttributeName(entry->Id))

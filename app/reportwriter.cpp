@@ -1,9 +1,9 @@
 // Writing module reports.
 #include "app/reportwriter.h"
 
-#include "app/module/atomicfile.h"
-#include "app/module/report.h"
-#include "hexedit/model/exceptions.h"
+#include "base/atomicfile.h"
+#include "base/exceptions.h"
+#include "module/report.h"
 
 #include <QBuffer>
 #include <QPageLayout>

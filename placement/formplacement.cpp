@@ -1,13 +1,12 @@
 // Window placement persistence.
 #include "placement/formplacement.h"
 
-#include "app/errorbox.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -210,7 +209,10 @@ void TFormPlacement::ReportErrors(const QSettings &store) {
   if (shownReports_.contains(report))
     return;
   shownReports_ << report;
-  errorbox::Show(report);
+  if (OnError)
+    OnError(report);
+  else
+    QMessageBox::critical(form_, QCoreApplication::applicationName(), report);
 }
 
 // ---------------------------------------------------------------- values

@@ -15,11 +15,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 class QSettings;
-class QWidget;
 class QWindow;
 
 enum class TPlacementOption { fpState = 0x1, fpPosition = 0x2, fpActiveControl = 0x4 };
@@ -48,6 +48,9 @@ public:
   int Version = 0;
   std::function<void()> OnSavePlacement;
   std::function<void()> OnRestorePlacement;
+  // Shows a run's settings errors; the application hands its error box.
+  // Without one a plain critical message box shows them.
+  std::function<void(const QString &report)> OnError;
 
   [[nodiscard]] bool RestoreDone() const { return restoreDone_; }
   [[nodiscard]] bool SaveDone() const { return saveDone_; }
@@ -59,7 +62,7 @@ public:
   [[nodiscard]] std::unique_ptr<QSettings> OpenStore() const;
 
   // The restore and save runs; each opens and closes the store itself and
-  // shows its settings errors in the error box instead of raising.
+  // reports its settings errors through OnError instead of raising.
   void RestoreFormPlacement();
   void SaveFormPlacement();
   // The form's destroy handler: saves unless a save has run since the last

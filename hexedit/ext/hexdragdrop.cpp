@@ -1,8 +1,7 @@
 // The drop target of the hex editor and the display of drop errors.
 #include "hexedit/ext/hexdragdrop.h"
 
-#include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -45,10 +44,8 @@ void HandleException(std::exception_ptr error) {
   QString message;
   try {
     std::rethrow_exception(error);
-  } catch (const Exception &e) {
-    message = e.Message();
   } catch (const std::exception &e) {
-    message = QString::fromUtf8(e.what());
+    message = MessageOf(e);
   } catch (...) {
   }
   QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
@@ -61,26 +58,20 @@ THexDropTarget::~THexDropTarget() { SetRegistered(false); }
 void THexDropTarget::SetRegistered(bool on) {
   if (on == registered_)
     return;
-  // Drag events reach the viewport, which hands them to the control.
-  owner_.setAcceptDrops(on);
-  owner_.viewport()->setAcceptDrops(on);
+  owner_.SetDropsAccepted(on);
   registered_ = on;
-}
-
-void THexDropTarget::Track(QPoint point) {
-  owner_.TrackDropMarker(owner_.VisualPoint(owner_.viewport()->mapFromGlobal(point)));
 }
 
 THResult THexDropTarget::DragEnter(IHexDataObject &object, std::uint32_t keyState, QPoint point,
                                    std::uint32_t &effect) {
-  const THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  const THResult result = owner_.QueryDrop(object, keyState, effect, point);
   entered_ = result == ResultOk;
   if (!entered_) {
     effect = EffectNone;
     return result;
   }
   owner_.DropEffectFor(keyState, effect);
-  Track(point);
+  owner_.TrackDropMarkerAt(point);
   return ResultOk;
 }
 
@@ -91,29 +82,29 @@ THResult THexDropTarget::DragOver(std::uint32_t keyState, QPoint point, std::uin
     return ResultFalse;
   }
   owner_.DropEffectFor(keyState, effect);
-  Track(point);
+  owner_.TrackDropMarkerAt(point);
   return ResultOk;
 }
 
 THResult THexDropTarget::DragLeave() {
   entered_ = false;
-  owner_.HideDropMarker();
+  owner_.RemoveDropMarker();
   return ResultOk;
 }
 
 THResult THexDropTarget::Drop(IHexDataObject &object, std::uint32_t keyState, QPoint point, std::uint32_t &effect) {
-  THResult result = owner_.QueryDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+  THResult result = owner_.QueryDrop(object, keyState, effect, point);
   try {
     if (result == ResultOk)
       result = owner_.DropEffectFor(keyState, effect);
     if (result == ResultOk)
-      result = owner_.InsertFromDataObject(object, keyState, THexEditorEx::DropSlot, effect, point);
+      result = owner_.InsertDrop(object, keyState, effect, point);
   } catch (...) {
     hexdnd::HandleException(std::current_exception());
     result = ResultFail;
   }
   entered_ = false;
-  owner_.HideDropMarker();
+  owner_.RemoveDropMarker();
   if (result != ResultOk)
     effect = EffectNone;
   return result;

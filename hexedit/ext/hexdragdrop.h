@@ -1,7 +1,7 @@
 // Drag and drop of the hex editor's bytes: the key-state bits a drag
-// carries, the drop target that answers the control's drag events, and the
-// way an exception met while dropping reaches the application's error
-// display.
+// carries, the drop target that answers the control's drag events through
+// the small drop site interface the control implements, and the way an
+// exception met while dropping reaches the application's error display.
 #pragma once
 
 #include "hexedit/model/clipformats.h"
@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-
-class THexEditorEx;
 
 namespace hexclip {
 class IHexDataObject;
@@ -42,11 +40,35 @@ void HandleException(std::exception_ptr error);
 
 } // namespace hexdnd
 
+// What the drop target asks of the control it serves. Points are screen
+// coordinates.
+class IHexDropSite {
+public:
+  // Whether the control (and its viewport, which hands them on) gets drag
+  // events.
+  virtual void SetDropsAccepted(bool on) = 0;
+  // Stores the first format the control takes that the object lists, for
+  // the drop; refused when there is none.
+  virtual hexclip::THResult QueryDrop(hexclip::IHexDataObject &object, std::uint32_t keyState, std::uint32_t effect,
+                                      QPoint point) = 0;
+  // The effect a drop would have with these keys held.
+  virtual hexclip::THResult DropEffectFor(std::uint32_t keyState, std::uint32_t &effect) const = 0;
+  virtual void TrackDropMarkerAt(QPoint point) = 0;
+  virtual void RemoveDropMarker() = 0;
+  // Reads the object in the stored format and inserts the bytes at the
+  // drop marker.
+  virtual hexclip::THResult InsertDrop(hexclip::IHexDataObject &object, std::uint32_t keyState, std::uint32_t &effect,
+                                       QPoint point) = 0;
+
+protected:
+  ~IHexDropSite() = default;
+};
+
 // The control as a drop target. Points are screen coordinates. The Qt drag
 // events of the control come here while it is registered.
 class THexDropTarget {
 public:
-  explicit THexDropTarget(THexEditorEx &owner) : owner_(owner) {}
+  explicit THexDropTarget(IHexDropSite &owner) : owner_(owner) {}
   ~THexDropTarget();
   THexDropTarget(const THexDropTarget &) = delete;
   THexDropTarget &operator=(const THexDropTarget &) = delete;
@@ -67,10 +89,7 @@ public:
   void SetRegistered(bool on);
 
 private:
-  // Tracks the drop marker at a screen point.
-  void Track(QPoint point);
-
-  THexEditorEx &owner_;
+  IHexDropSite &owner_;
   bool registered_ = false;
   // The drag under way was taken at its enter.
   bool entered_ = false;

@@ -23,7 +23,7 @@ class QMimeData;
 // whether the settings text may carry it.
 using THexQueryPublicPropertyEvent = std::function<void(QObject *sender, const QString &propertyName, bool &isPublic)>;
 
-class THexEditorEx : public TCustomHexEditor {
+class THexEditorEx : public TCustomHexEditor, private IHexDropSite {
   Q_OBJECT
 public:
   // Slots of the format fields: a drop and a paste can be under way at once.
@@ -155,7 +155,7 @@ public:
   [[nodiscard]] bool SelfMoveDone() const noexcept { return selfMoveDone_; }
   [[nodiscard]] THexDropTarget &DropTarget() noexcept { return dropTarget_; }
   // The effect a drop would have with these keys held.
-  hexclip::THResult DropEffectFor(std::uint32_t keyState, std::uint32_t &effect) const;
+  hexclip::THResult DropEffectFor(std::uint32_t keyState, std::uint32_t &effect) const override;
   // Moves the drop marker to the place under a client point (in the
   // grid's own, unmirrored coordinates), scrolling one row and one column
   // when the point lies at an edge of the scrolling area.
@@ -191,6 +191,16 @@ protected:
   hexclip::THResult PlaceDroppedBytes(const QByteArray &bytes, qint32 count, std::uint32_t effect);
 
 private:
+  // The drop site of the drop target: the drop slot, and points on the
+  // screen taken to the grid.
+  void SetDropsAccepted(bool on) override;
+  hexclip::THResult QueryDrop(hexclip::IHexDataObject &object, std::uint32_t keyState, std::uint32_t effect,
+                              QPoint point) override;
+  void TrackDropMarkerAt(QPoint point) override;
+  void RemoveDropMarker() override { HideDropMarker(); }
+  hexclip::THResult InsertDrop(hexclip::IHexDataObject &object, std::uint32_t keyState, std::uint32_t &effect,
+                               QPoint point) override;
+
   [[nodiscard]] hexclip::TClipFormat &SlotFormatRef(int slot) { return slotFormats_.at(slot); }
   // The zoom steps: false when the change is not possible.
   [[nodiscard]] bool ClaimedByAction(QKeyCombination key) const;

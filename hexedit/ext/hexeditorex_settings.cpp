@@ -1,9 +1,9 @@
 // The extended control's settings text: its table of published properties
 // with their getters and setters, and the paint lock that applying a text
 // holds.
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/ext/settingstext.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
 
 #include <QScopeGuard>

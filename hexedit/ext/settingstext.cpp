@@ -1,7 +1,7 @@
 // The settings text's names, lines and value texts.
 #include "hexedit/ext/settingstext.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QLatin1StringView>
 #include <QList>

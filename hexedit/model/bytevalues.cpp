@@ -1,8 +1,8 @@
 // The data inspector's codec and its write-back.
 #include "hexedit/model/bytevalues.h"
 
+#include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 #include "hexedit/model/numbertext.h"
 

@@ -2,9 +2,9 @@
 // paste or drop.
 #include "hexedit/model/dataobject.h"
 
+#include "base/exceptions.h"
+#include "base/filecheck.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
-#include "hexedit/model/filecheck.h"
 #include "hexedit/model/hexmemorystream.h"
 #include "hexedit/model/translation.h"
 

@@ -1,9 +1,8 @@
 // The hex editor's headless core: data, document and notifications.
 #include "hexedit/model/hexeditorcore.h"
 
-#include "hexedit/model/exceptions.h"
-#include "hexedit/model/filecheck.h"
-#include "hexedit/model/waitcursor.h"
+#include "base/exceptions.h"
+#include "base/filecheck.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -431,3 +431,10 @@ private:
   int operationDepth_ = 0;
   THexNotice pending_;
 };
+
+// Brackets a long operation of the control with the wait cursor, restoring
+// it on any exit.
+[[nodiscard]] inline auto WaitCursor(THexEditorCore &core) {
+  core.ShowWaitCursor();
+  return qScopeGuard([&core] { core.RestoreCursor(); });
+}

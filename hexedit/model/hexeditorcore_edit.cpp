@@ -1,6 +1,6 @@
 // The hex editor core's data-level edits: with undo, the raw building blocks
 // under them and change marks.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 // The core's character translation switches and its search.
 #include "hexedit/model/hexeditorcore.h"
 
-#include "hexedit/model/exceptions.h"
-#include "hexedit/model/waitcursor.h"
+#include "base/exceptions.h"
 
 void THexEditorCore::SyncTranslator() {
   // The core keeps these switches itself (undo restores them directly);

@@ -1,6 +1,6 @@
 // The hex editor core's layout values, the caret, the selection and the
 // bookmarks.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The hex editor core's undo: recording steps, undoing and redoing them, and
 // the one place that captures and restores the editor state a step keeps.
+#include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <algorithm>

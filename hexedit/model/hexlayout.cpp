@@ -1,7 +1,7 @@
 // The hex editor's layout arithmetic.
 #include "hexedit/model/hexlayout.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <algorithm>
 

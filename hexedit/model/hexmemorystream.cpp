@@ -1,7 +1,8 @@
 // The hex editor's data buffer: chunks over shared blocks of memory.
 #include "hexedit/model/hexmemorystream.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "base/filecheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+static_assert(THexMemoryStream::MaxSize == filecheck::MaxFileSize, "a file read whole must fit the buffer");
 
 namespace {
 const QString OutOfBounds = QStringLiteral("Data position/length out of data bounds");

@@ -1,7 +1,7 @@
 // The offset gutter's format language and texts.
 #include "hexedit/model/offsetformat.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QScopeGuard>
 #include <algorithm>

@@ -7,8 +7,8 @@
 // back to a linear KMP pass, so no input makes the search quadratic.
 #include "hexedit/model/search.h"
 
+#include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 // Character translation tables and conversions, and the hex text parser.
 #include "hexedit/model/translation.h"
 
+#include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The hex editor's bookmark icons.
 #include "hexedit/view/bookmarkicons.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QPainter>
 

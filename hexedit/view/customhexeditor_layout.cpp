@@ -3,7 +3,7 @@
 // layout and drawing properties with their validation.
 #include "hexedit/view/customhexeditor.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/hexlayout.h"
 #include "hexedit/view/hexcolors.h"
 #include "hexedit/view/hexpaint.h"

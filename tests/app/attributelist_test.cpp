@@ -115,7 +115,7 @@ TEST_F(AttributeList, AnotherModuleOpensScrolledToTheLeftEdge) {
   nextOpen = Write("other.mod", Build(TModuleOptions{}).Image);
   QTest::mouseClick(window.btOpen2, Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - other.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - other.mod"));
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(list()->header()->offset(), 0);
 }

@@ -3,6 +3,7 @@
 #include "app/errorbox.h"
 #include "app/listview.h"
 #include "app/mainwindow.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
@@ -194,8 +195,9 @@ TEST_F(AttributesPage, SelectingARowLoadsItsRecordAndEditsGoBackToIt) {
   for (int k = 0; k < 6; ++k)
     expected[record + 5 + k] = char(raw[k]);
   EXPECT_EQ(window.Document().Image(), expected);
-  // The row texts wait for the next decoding.
-  EXPECT_EQ(Row(1)->text(2), QStringLiteral("8C"));
+  // The row shows the edit at once, as the next decoding does.
+  EXPECT_EQ(Row(1)->text(2), QStringLiteral("42"));
+  EXPECT_EQ(Row(1)->text(5), QStringLiteral("00060504030201"));
   window.miHexValue->trigger();
   window.miHexValue->trigger();
   EXPECT_EQ(Row(1)->text(2), QStringLiteral("42"));
@@ -229,18 +231,24 @@ TEST_F(AttributesPage, CheckBoxKeepsFlagsEditedInTheRecordEditor) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowOrWithTooFewBytes) {
+TEST_F(AttributesPage, RecordEditorWritesNothingWithoutARowAndKeepsTwelveBytes) {
   TModuleOptions options;
   options.Attributes = GappedAttributes();
   const auto built = Open(options);
   window.heAtt->SetByteAt(0, 0x77); // no row selected
   EXPECT_EQ(window.Document().Image(), built.Image);
 
+  // Its size is fixed: a short record can no longer reach the module.
   window.SmartList->setCurrentItem(Row(0));
-  window.heAtt->SetDataSize(11);
-  window.heAtt->SetByteAt(0, 0x77);
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Stream read error")});
+  try {
+    window.heAtt->SetDataSize(11);
+    ADD_FAILURE() << "the record editor changed its size";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot change fixed filesize"));
+  }
+  EXPECT_EQ(window.heAtt->DataSize(), 12);
   EXPECT_EQ(window.Document().Image(), built.Image);
+  EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
@@ -250,13 +258,19 @@ TEST_F(AttributesPage, SaveWritesTheHiddenFlagWithAZeroChecksum) {
     options.FixChecksum = false;
     const auto built = Open(options);
     ASSERT_GE(window.SmartList->topLevelItemCount(), 3);
-    // Edits on the hex page that were not saved there are dropped.
-    window.heData->SetByteAt(300, 0xEE);
+    // Edits on the hex page that were not saved there are dropped, once
+    // the question about them is answered so.
+    const std::uint8_t edit = 0xEE;
+    window.heData->WriteData(&edit, 300, 1);
     Row(2)->setCheckState(0, Qt::Unchecked);
 
     nextSave = dir.filePath(QStringLiteral("saved.mod"));
+    questions.clear();
+    nextAnswer = TUnsavedAnswer::Discard;
     QTest::mouseClick(window.btSave2, Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("The Hex page has unsaved changes that this save will discard.\n"
+                                                    "Discard them and save?")});
     EXPECT_EQ(proposals.last(), QStringLiteral("21.mod"));
     const QByteArray saved = testutil::ReadFile(nextSave);
     EXPECT_TRUE(module::ChecksumIsRight(saved)) << royl;
@@ -325,7 +339,7 @@ TEST_F(AttributesPage, ModuleWithItsSectionPastTheEndOpensForRepair) {
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2")); // the directory could be read
   EXPECT_FALSE(window.btSave2->isEnabled());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - broken.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - broken.mod"));
 
   // Repaired on the Hex page: section 10's length in the directory (after
   // the version, 26 bytes and the count, 4-byte entries of offset and length).
@@ -417,7 +431,7 @@ TEST_F(AttributesPage, ShortOrAbsentSectionGivesAnEmptyListWithoutError) {
   EXPECT_EQ(window.SmartList->topLevelItemCount(), 0);
   EXPECT_EQ(window.la1->text(), QStringLiteral("STD"));
   EXPECT_FALSE(window.Document().AttributesLoaded());
-  EXPECT_TRUE(window.btSave2->isEnabled()); // keeps its state
+  EXPECT_FALSE(window.btSave2->isEnabled()); // nothing of the previous module's list to save
 }
 
 TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
@@ -439,12 +453,14 @@ TEST_F(AttributesPage, RecordCutOffByTheEndOfTheModule) {
     QTreeWidgetItem *row = Row(2);
     EXPECT_EQ(bool(row->flags() & Qt::ItemIsUserCheckable), kept >= 3) << kept;
 
-    // Its record cannot be loaded into heAtt nor written from it.
+    // Its record cannot be loaded into heAtt nor written from it; heAtt
+    // shows no other row's record in its place and takes no typing.
     window.SmartList->setCurrentItem(Row(0));
-    const QByteArray shown = EditorBytes(*window.heAtt);
+    ASSERT_EQ(EditorBytes(*window.heAtt), built.Image.mid(RecordOf(built, 0), 12));
     window.SmartList->setCurrentItem(row);
     EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")}) << kept;
-    EXPECT_EQ(EditorBytes(*window.heAtt), shown);
+    EXPECT_EQ(EditorBytes(*window.heAtt), QByteArray(12, '\0'));
+    EXPECT_TRUE(window.heAtt->ReadOnlyView());
     window.heAtt->SetByteAt(0, 0x99);
     EXPECT_EQ(window.Document().Image(), image) << kept;
     EXPECT_EQ(window.Document().Image().size(), image.size());
@@ -472,4 +488,105 @@ TEST_F(AttributesPage, ClickSelectsARowAndSpaceTogglesItsCheckBox) {
   QTest::keyClick(list, Qt::Key_Space);
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AttributesPage, ARecordEditShowsInItsRowAsAFreshDecodingWould) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  // Row 1 is entry 2: ID 5, flags 1232, value and worst 8C at their
+  // threshold 8C (failing), raw 25.
+  struct TCase {
+    const char *Name;
+    std::vector<std::pair<qint32, std::uint8_t>> Edits;
+    QStringList Texts;
+    bool Checked;
+    bool Failing;
+  };
+  const QString hda = QString::fromUtf8("HDA Temperature °C (Cur/Max/Min)");
+  const TCase cases[] = {
+      {"value above the threshold",
+       {{3, 0xC8}},
+       {"  5", "Reallocated Sectors Count", "C8", "8C", "8C", "00000000000025", "**********", "0032"},
+       true,
+       false},
+      {"another ID", {{0, 0xC2}}, {" C2", hda, "8C", "8C", "8C", "00000000000025", "*", "0032"}, true, true},
+      {"hidden bit",
+       {{1, 0xB2}},
+       {"  5", "Reallocated Sectors Count", "8C", "8C", "8C", "00000000000025", "*", "00B2"},
+       false,
+       true},
+      {"raw and worst",
+       {{5, 0x01}, {4, 0x10}},
+       {"  5", "Reallocated Sectors Count", "8C", "10", "8C", "00000000000001", "*", "0032"},
+       true,
+       true},
+      // Kept while it is being edited, though a decoding shows no row for it.
+      {"ID 0",
+       {{0, 0x00}},
+       {"  0", "Invalid attribute identifier", "8C", "8C", "8C", "00000000000025", "*", "0032"},
+       true,
+       true},
+      {"ID 0 and back",
+       {{0, 0x00}, {0, 0x05}},
+       {"  5", "Reallocated Sectors Count", "8C", "8C", "8C", "00000000000025", "*", "0032"},
+       true,
+       true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto built = Open(options);
+    ASSERT_FALSE(window.isWindowModified());
+    window.SmartList->setCurrentItem(Row(1));
+    QByteArray expected = built.Image;
+    for (const auto &[at, value] : c.Edits) {
+      window.heAtt->SetByteAt(at, value);
+      expected[RecordOf(built, 2) + at] = char(value);
+    }
+    EXPECT_EQ(window.Document().Image(), expected);
+    EXPECT_EQ(RowTexts(Row(1)), c.Texts);
+    EXPECT_EQ(Row(1)->checkState(0), c.Checked ? Qt::Checked : Qt::Unchecked);
+    EXPECT_EQ(Row(1)->foreground(0).color() == QColor(Qt::red), c.Failing);
+    EXPECT_EQ(Row(1)->toolTip(0).isEmpty(), !c.Failing);
+    // Still the selected row, its record still the one being edited.
+    EXPECT_EQ(window.SmartList->selectedItems().value(0), Row(1));
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(window.AttributesPageUnsaved());
+    EXPECT_EQ(window.SmartList->topLevelItemCount(), 3);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AttributesPage, ComparisonMarksFollowARecordEdit) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  TModuleOptions otherOptions = options;
+  otherOptions.Attributes[2].Value = 0xC8;
+  Open(options);
+  nextOpen = Write("other.mod", Build(otherOptions).Image);
+  window.miCompare->trigger();
+  ASSERT_TRUE(window.miCompare->isChecked());
+  ASSERT_TRUE(Row(1)->data(2, Qt::BackgroundRole).isValid());
+  ASSERT_TRUE(Row(1)->toolTip(2).contains(QStringLiteral("other module: C8")));
+
+  window.SmartList->setCurrentItem(Row(1));
+  window.heAtt->SetByteAt(3, 0xC8);
+  EXPECT_FALSE(Row(1)->data(2, Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(Row(1)->font(2).bold());
+  EXPECT_EQ(Row(1)->toolTip(2), QString());
+  // Now differing in its worst value.
+  window.heAtt->SetByteAt(4, 0x20);
+  EXPECT_TRUE(Row(1)->data(3, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(Row(1)->toolTip(3), QStringLiteral("other module: 8C"));
+}
+
+TEST_F(AttributesPage, DecodingTheSameModuleAgainKeepsTheSelectedRow) {
+  TModuleOptions options;
+  options.Attributes = GappedAttributes();
+  const auto built = Open(options);
+  window.SmartList->setCurrentItem(Row(2));
+  window.miHexValue->trigger();
+  ASSERT_EQ(window.SmartList->selectedItems().size(), 1);
+  EXPECT_EQ(window.SmartList->selectedItems().value(0), Row(2));
+  EXPECT_FALSE(window.heAtt->ReadOnlyView());
+  EXPECT_EQ(EditorBytes(*window.heAtt), built.Image.mid(RecordOf(built, 3), 12));
 }

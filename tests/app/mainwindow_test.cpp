@@ -7,16 +7,22 @@
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 #include <csignal>
@@ -48,7 +54,7 @@ protected:
 } // namespace
 
 TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel"));
   EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
   EXPECT_EQ(window.pgcMain->tabText(0), QStringLiteral("Hex"));
   EXPECT_EQ(window.pgcMain->tabText(1), QStringLiteral("Attributes"));
@@ -64,7 +70,7 @@ TEST_F(MainWindow, StartsOnTheAttributesPageWithNothingLoaded) {
   // Nothing to decode yet: the caption keeps naming the program alone.
   window.miHexValue->trigger();
   EXPECT_EQ(testutil::FirstLines(errors), QStringList{QStringLiteral("Stream read error")});
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel"));
 }
 
 TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
@@ -73,7 +79,7 @@ TEST_F(MainWindow, OpenLoadsTheModuleIntoTheHexPage) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(EditorBytes(*window.heData), built.Image);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(window.btSave->isEnabled());
   // The attribute section's label replaces the directory's.
   EXPECT_EQ(window.la1->text(), QStringLiteral("VESK2: Section Ver:500"));
@@ -86,7 +92,7 @@ TEST_F(MainWindow, CancelledOpenChangesNothing) {
   OpenByButton(Write("21.mod", built.Image));
   OpenByButton(QString());
   EXPECT_EQ(window.Document().Image(), built.Image);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - 21.mod"));
   EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -120,7 +126,7 @@ TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
     EXPECT_FALSE(window.btSave2->isEnabled()) << name;
     EXPECT_TRUE(window.btSave->isEnabled()) << name;
     EXPECT_EQ(window.la1->text(), QString::fromLatin1(label)) << name;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - ") + QString::fromLatin1(name)) << name;
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - ") + QString::fromLatin1(name)) << name;
   }
 
   // What cannot be read at all leaves the module whole.
@@ -142,7 +148,7 @@ TEST_F(MainWindow, UndecodableFilesBecomeTheModuleUnreadableOnesChangeNothing) {
     EXPECT_EQ(window.Document().SectionTable(), table) << path.toStdString();
     EXPECT_TRUE(window.Document().AttributesLoaded()) << path.toStdString();
     EXPECT_GT(window.SmartList->topLevelItemCount(), 0) << path.toStdString();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod")) << path.toStdString();
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - 21.mod")) << path.toStdString();
   }
 }
 
@@ -156,7 +162,7 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   const QString b = Write("second.mod", Build(TModuleOptions{}).Image);
   window.WMDropFiles({a, b});
   EXPECT_EQ(window.Document().Image(), first.Image);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - first.mod"));
   EXPECT_EQ(window.la1->text(), QStringLiteral("STD: Section Ver:0A5"));
 
   window.WMDropFiles({dir.path()});
@@ -179,7 +185,9 @@ TEST_F(MainWindow, DropOpensOnlyTheFirstFileAndIgnoresFoldersAndMissingPaths) {
   QCoreApplication::sendEvent(&window, &enter);
   EXPECT_TRUE(enter.isAccepted());
   QCoreApplication::sendEvent(&window, &drop);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - second.mod"));
+  // Opened once the drop is over.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - second.mod"));
 }
 
 TEST_F(MainWindow, SaveFromTheHexPageWritesAZeroSumModule) {
@@ -211,8 +219,9 @@ TEST_F(MainWindow, CancelledSaveStillUpdatesTheChecksumInTheImage) {
   nextSave.clear();
   window.btSaveClick();
   EXPECT_TRUE(module::ChecksumIsRight(window.Document().Image()));
-  // The hex page keeps showing the bytes it had.
-  EXPECT_EQ(EditorBytes(*window.heData), image);
+  EXPECT_NE(window.Document().Image(), image);
+  // The hex page shows the module it now is, checksum included.
+  EXPECT_EQ(EditorBytes(*window.heData), window.Document().Image());
 }
 
 TEST_F(MainWindow, FailedWriteLeavesThePreviousFileIntact) {
@@ -283,4 +292,57 @@ TEST_F(MainWindow, SaveOfUndecodableHexBytesStopsBeforeTheChecksum) {
   EXPECT_TRUE(proposals.isEmpty()); // no save dialog
   EXPECT_FALSE(QFileInfo::exists(nextSave));
   EXPECT_FALSE(window.Document().AttributesLoaded());
+}
+
+// The save dialog as the user meets it: in the folder of the module, on
+// "21.mod", and asking before it replaces a file that exists.
+TEST(SaveDialog, ProposesTheModuleFolderAndAsksBeforeReplacingAFile) {
+  QStringList errors;
+  errorbox::SetSink([&](const QString &m) { errors << m; });
+  const auto unsink = qScopeGuard([] { errorbox::SetSink({}); });
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("drive")));
+  const QString folder = QDir(dir.path()).absoluteFilePath(QStringLiteral("drive"));
+  const QString path = folder + QStringLiteral("/21.mod");
+  const QByteArray image = Build(TModuleOptions{}).Image;
+  testutil::WriteFile(path, image);
+  TfmMain window;
+  window.OpenModule(path);
+  window.SmartList->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // something to save
+
+  QStringList directories, proposed, replaceQuestions;
+  QList<bool> confirms;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      // No first: the dialog stays open. Then Yes.
+      replaceQuestions << box->text();
+      box->button(replaceQuestions.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+      directories << dialog->directory().absolutePath();
+      proposed << dialog->selectedFiles().value(0);
+      confirms << !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      // Queued: the question it may ask needs this timer again.
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+  });
+  answer.start();
+  window.btSave2Click();
+  answer.stop();
+
+  ASSERT_FALSE(directories.isEmpty());
+  EXPECT_EQ(directories.first(), folder);
+  EXPECT_EQ(proposed.first(), path);
+  EXPECT_TRUE(confirms.first());
+  ASSERT_EQ(replaceQuestions.size(), 2);
+  EXPECT_TRUE(replaceQuestions.first().startsWith(QStringLiteral("21.mod already exists.")))
+      << replaceQuestions.first().toStdString();
+  // Replaced only after the second answer: the hidden bit and a right sum.
+  const QByteArray saved = testutil::ReadFile(path);
+  EXPECT_NE(saved, image);
+  EXPECT_TRUE(module::ChecksumIsRight(saved));
+  EXPECT_FALSE(window.isWindowModified());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

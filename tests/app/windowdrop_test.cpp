@@ -30,6 +30,8 @@ protected:
     QCoreApplication::sendEvent(&window, &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
+    // The file is opened once the drop is over.
+    QCoreApplication::processEvents();
     return {enter.isAccepted(), drop.isAccepted()};
   }
 };
@@ -42,14 +44,14 @@ TEST_F(WindowDrop, DraggedFolderIsRefusedWithNoDropEffect) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mod")));
   const QString folder = dir.filePath(QStringLiteral("folder.mod"));
   EXPECT_EQ(Drop({file}), std::make_pair(true, true));
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - first.mod"));
 
   // The first dropped item decides: a folder, or a path that is gone.
   const QStringList refused[] = {{folder}, {folder, file}, {dir.filePath(QStringLiteral("gone.mod"))}};
   for (const QStringList &paths : refused) {
     SCOPED_TRACE(paths.join(QLatin1Char(' ')).toStdString());
     EXPECT_EQ(Drop(paths), std::make_pair(false, false));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - first.mod"));
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tarvel - first.mod"));
     EXPECT_EQ(window.Document().Image(), first.Image);
   }
   EXPECT_TRUE(errors.isEmpty());

@@ -1,6 +1,7 @@
-// A main window whose file dialogs and error box are answered by the test:
-// the next file to open or save is set beforehand, errors and proposed file
-// names are recorded.
+// A main window whose file dialogs, questions and error box are answered by
+// the test: the next file to open or save and the next answer to a question
+// about unsaved changes are set beforehand; errors, proposed file names and
+// questions are recorded.
 #pragma once
 
 #include "app/errorbox.h"
@@ -9,6 +10,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 class TWindowTest : public ::testing::Test {
@@ -23,6 +25,11 @@ protected:
       proposals << proposed;
       return nextSave;
     };
+    window.PromptUnsavedChanges = [this](const QString &text, bool canSave) {
+      questions << text;
+      saveOffered << canSave;
+      return nextAnswer;
+    };
   }
   void TearDown() override { errorbox::SetSink({}); }
 
@@ -32,10 +39,20 @@ protected:
     return path;
   }
 
+  // The title as the window manager shows it, the modified mark put in
+  // by Qt itself.
+  QString ShownTitle() {
+    (void)window.winId();
+    return window.windowHandle()->title();
+  }
+
   QTemporaryDir dir;
   TfmMain window;
   QStringList errors;
   QStringList proposals;
+  QStringList questions;
+  QList<bool> saveOffered;
   QString nextOpen;
   QString nextSave;
+  TUnsavedAnswer nextAnswer = TUnsavedAnswer::Discard;
 };

@@ -5,12 +5,12 @@
 // one that succeeds adds one undo step, keeps the bytes before and behind
 // the replaced place (and the size, with the size fixed), and undo and redo
 // give back exactly the bytes before and after it.
+#include "base/exceptions.h"
 #include "fuzzcheck.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/ext/qtdataobject.h"
 #include "hexedit/model/clipformats.h"
 #include "hexedit/model/dataobject.h"
-#include "hexedit/model/exceptions.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,8 +2,8 @@
 // vector: after every step the data is what the vector says, every undo
 // brings back the bytes before its step and a redo the bytes after the step
 // undone last (there is one level of redo).
+#include "base/exceptions.h"
 #include "fuzzcheck.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <QBuffer>

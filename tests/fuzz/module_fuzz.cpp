@@ -2,10 +2,10 @@
 // directory entry and every row field is the module's own bytes (or zero
 // where the tables are cut short), the JSON export reads back to the same
 // rows, and a repaired checksum is right and changed nothing else.
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
+#include "base/exceptions.h"
 #include "fuzzcheck.h"
-#include "hexedit/model/exceptions.h"
+#include "module/attributes.h"
+#include "module/moduleformat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 // accepted one yields gutter texts made of its prefix, digits that read back
 // to the position in the format's radix and unit, and its suffix; and the
 // number reader agrees with a plain saturating hex reading.
+#include "base/exceptions.h"
 #include "fuzzcheck.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/offsetformat.h"
 
 #include <limits>

@@ -5,10 +5,10 @@
 // the property itself ignores or normalises the value; the lock is always
 // released; and the produced text applies without error to the control and
 // to a fresh one, giving the same text again.
+#include "base/exceptions.h"
 #include "fuzzcheck.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/ext/settingstext.h"
-#include "hexedit/model/exceptions.h"
 
 #include <QApplication>
 #include <QHash>

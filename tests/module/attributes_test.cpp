@@ -1,7 +1,7 @@
 // Attribute section decoding and the texts of the attribute list, on
 // generated modules and tables of cases.
-#include "app/module/attributes.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/attributes.h"
 #include "tools/modulebuilder.h"
 
 #include <QJsonArray>

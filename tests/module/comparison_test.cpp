@@ -1,7 +1,7 @@
 // Comparing two modules built by the fixture builder: what differs in the
 // attribute tables, the other bytes and both checksums.
-#include "app/module/comparison.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/comparison.h"
 #include "tools/modulebuilder.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 // Files that are not regular files, on both read paths (the module document
 // and the hex editor core) and both write paths, and the second line of a
 // read error saying what was wrong and where.
-#include "app/module/moduledocument.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
+#include "module/moduledocument.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 

@@ -1,7 +1,7 @@
 // The hand-laid module file: directory, checksum, decoded rows and export,
 // each against what the file format says it holds.
-#include "app/module/attributes.h"
 #include "fixedmodule.h"
+#include "module/attributes.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

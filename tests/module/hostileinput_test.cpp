@@ -1,9 +1,9 @@
 // Random and mangled module images: decoding either succeeds or raises
 // "Stream read error"; it never reads outside the image (the sanitizers
 // watch) and never raises anything else.
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/attributes.h"
+#include "module/moduleformat.h"
 #include "tools/modulebuilder.h"
 
 #include <QtEndian>

@@ -1,7 +1,7 @@
 // The module document without a window: opening, decoding, the hidden bit,
 // record writes, the checksum and saving.
-#include "app/module/moduledocument.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/moduledocument.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 

@@ -1,6 +1,6 @@
 // Module header, directory and checksum on hand-made and generated images.
-#include "app/module/moduleformat.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/moduleformat.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 

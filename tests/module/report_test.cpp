@@ -1,7 +1,7 @@
 // The report's content, headless: what it says about a module and that it
 // needs no other file.
-#include "app/module/report.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
+#include "module/report.h"
 #include "tools/modulebuilder.h"
 
 #include <QRegularExpression>

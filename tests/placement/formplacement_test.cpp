@@ -231,12 +231,30 @@ TEST_F(Placement, UnwritableSettingsAreReportedOnceAndDoNotStopTheWindow) {
   EXPECT_EQ(errors.size(), 1);
 }
 
+TEST_F(Placement, AFormOfItsOwnReportsSettingsErrorsThroughItsHandlerOnce) {
+  ASSERT_TRUE(QDir().mkpath(Store()->fileName()));
+  TTestForm form;
+  TFormPlacement placement(&form);
+  QStringList reports;
+  placement.OnError = [&](const QString &m) { reports << m; };
+  placement.IniFileName = QStringLiteral("Tarvel");
+  placement.IniSection = QStringLiteral("Form");
+  placement.UseRegistry = true;
+  form.show();
+  EXPECT_TRUE(form.close());
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports[0], QStringLiteral("Window placement settings in %1:\nThe settings file cannot be read or written.")
+                            .arg(QDir::toNativeSeparators(Store()->fileName())));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString(); // not the application's box
+}
+
 TEST_F(Placement, RunsAroundTheFormsOwnHandlers) {
   Put({{QStringLiteral("NormPos"), QStringLiteral("10,20,310,220")}, {QStringLiteral("PixelsPerInch"), Ppi()}},
       QStringLiteral("Form"));
   TTestForm form;
   form.setGeometry(100, 100, 200, 150);
   TFormPlacement placement(&form);
+  placement.OnError = [this](const QString &m) { errors << m; };
   placement.IniFileName = QStringLiteral("Tarvel");
   placement.IniSection = QStringLiteral("Form");
   placement.UseRegistry = true;
@@ -260,6 +278,7 @@ TEST_F(Placement, FixedSizeFormsTakeOnlyThePosition) {
   TTestForm form;
   form.setFixedSize(200, 150);
   TFormPlacement placement(&form);
+  placement.OnError = [this](const QString &m) { errors << m; };
   placement.IniFileName = QStringLiteral("Tarvel");
   placement.IniSection = QStringLiteral("Form");
   placement.UseRegistry = true;
@@ -317,6 +336,7 @@ TEST_F(Placement, ExtremeStoredNumbersDoNotOverflow) {
   TTestForm form;
   form.setFixedSize(200, 150);
   TFormPlacement placement(&form);
+  placement.OnError = [this](const QString &m) { errors << m; };
   placement.IniFileName = QStringLiteral("Tarvel");
   placement.IniSection = QStringLiteral("Form");
   placement.UseRegistry = true;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -91,7 +92,7 @@ TEST(X11WindowDrop, FolderDraggedOntoTheWindowIsRefused) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.paths.join(QLatin1Char(' ')).toStdString());
     EXPECT_EQ(drag(c.paths), c.told);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel"));
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("Tarvel"));
   }
   // A module file is taken, and the source told it was copied.
   QFile file(dir.filePath(QStringLiteral("21.mod")));
@@ -99,7 +100,10 @@ TEST(X11WindowDrop, FolderDraggedOntoTheWindowIsRefused) {
   file.write(QByteArray(64, '\0'));
   file.close();
   EXPECT_EQ(drag({file.fileName()}), Qt::CopyAction);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvel - 21.mod"));
+  // Opened once the drop is over.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window.windowHandle()->title() == QStringLiteral("Tarvel - 21.mod"); }, 5000))
+      << window.windowHandle()->title().toStdString();
   errorbox::SetSink({});
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -2,9 +2,9 @@
 // application's clipboard, where the bytes of a paste go, which formats it
 // takes, and what the clipboard keeps when the control goes away.
 #include "../view/inputfixture.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/qtdataobject.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
 #include "testutil.h"
 

@@ -3,8 +3,8 @@
 // the drag started from the selection, with the drag loop replaced by a
 // function that plays the drop.
 #include "../view/inputfixture.h"
+#include "base/exceptions.h"
 #include "hexedit/ext/qtdataobject.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
 #include "hexedit/view/hexcolors.h"
 #include "testutil.h"

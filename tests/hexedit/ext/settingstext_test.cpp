@@ -1,8 +1,8 @@
 // The settings text: its names, lines and value texts on their own, and a
 // control producing and applying it (veto, case, errors, the paint lock).
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/ext/settingstext.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/view/hexcolors.h"
 
 #include <QGuiApplication>

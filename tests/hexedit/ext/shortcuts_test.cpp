@@ -2,7 +2,7 @@
 // popup menu and the double click; and the backup made when it saves over
 // its own file.
 #include "../view/inputfixture.h"
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The data inspector's codec: every field in both byte orders, the limits of
 // each type, negative numbers, 48-bit values, floats and characters; typed
 // values back to bytes; and the write-back as one undoable overwrite.
+#include "base/exceptions.h"
 #include "coretestutil.h"
 #include "hexedit/model/bytevalues.h"
-#include "hexedit/model/exceptions.h"
 
 #include <gtest/gtest.h>
 #include <vector>

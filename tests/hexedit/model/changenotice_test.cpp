@@ -2,8 +2,8 @@
 // range changed: Removed bytes at Position gave way to Inserted ones. Every
 // operation ends with one notice to the view of what it changed: bytes,
 // selection, caret, how bytes are shown, modes and layout.
+#include "base/exceptions.h"
 #include "coretestutil.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // The clipboard's data objects without any GUI: formats and their MIME
 // types, the editor's object (rendering, result codes, enumerator, SetData)
 // and the reading side (MediumToBytes, file lists).
+#include "base/exceptions.h"
 #include "hexedit/model/dataobject.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexmimedata.h"
 #include "testutil.h"
 

@@ -1,6 +1,6 @@
 // The hex editor core's buffer and document operations, headless.
+#include "base/exceptions.h"
 #include "hexedit/model/coretestutil.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 #include "testutil.h"
 

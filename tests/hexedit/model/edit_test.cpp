@@ -1,7 +1,7 @@
 // The core's edits, change marks, caret, selection, bookmarks and layout
 // values.
+#include "base/exceptions.h"
 #include "coretestutil.h"
-#include "hexedit/model/exceptions.h"
 
 #include <gtest/gtest.h>
 

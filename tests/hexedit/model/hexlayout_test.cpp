@@ -1,5 +1,5 @@
 // The layout arithmetic: column widths, gutter, automatic sizing, ruler texts.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/hexlayout.h"
 #include "hexedit/model/offsetformat.h"
 

@@ -1,7 +1,7 @@
 // The chunked buffer behind the data: every operation checked against a
 // plain byte vector, with chunks small enough that edits, pointers and reads
 // keep crossing their boundaries, and bytes shared with a QByteArray.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/hexeditorcore.h"
 #include "hexedit/model/hexmemorystream.h"
 

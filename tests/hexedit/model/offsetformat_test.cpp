@@ -1,5 +1,5 @@
 // The offset gutter's format language, its texts and the handler hook.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/offsetformat.h"
 
 #include <gtest/gtest.h>

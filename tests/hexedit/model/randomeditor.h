@@ -5,8 +5,8 @@
 // after every step.
 #pragma once
 
+#include "base/exceptions.h"
 #include "coretestutil.h"
-#include "hexedit/model/exceptions.h"
 
 #include <functional>
 #include <gtest/gtest.h>

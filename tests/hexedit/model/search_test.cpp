@@ -1,7 +1,7 @@
 // The search engine: search bytes, folding tables and Find, checked against
 // a plain left-to-right scan in a seeded differential test.
+#include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/search.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Character translation, code pages, 16-bit units and hex text, headless.
+#include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/translation.h"
 
 #include <gtest/gtest.h>

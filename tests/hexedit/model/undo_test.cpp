@@ -1,7 +1,7 @@
 // The undo storage: record layout, budget, groups, suspension, redo and the
 // editor state each step brings back.
+#include "base/exceptions.h"
 #include "coretestutil.h"
-#include "hexedit/model/exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The bookmark icon strip: the built-in drawing, replacement, transparency.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/view/bookmarkicons.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 // arithmetic, the row count with the append position's row, the caret's
 // cell after edits, loads and layout changes, and the grid following the
 // core through thousands of random edits and their undo.
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 #include "hexedit/model/randomeditor.h"
 #include "hexedit/view/customhexeditor.h"
 

@@ -2,8 +2,8 @@
 // recomputes (column widths, gutter, ruler texts, offset texts), the offset
 // format rollback, the offset text hook, automatic bytes per row on resize
 // and the drawing properties' own checks.
+#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/model/exceptions.h"
 #include "hexedit/model/hexlayout.h"
 #include "hexedit/view/hexcolors.h"
 

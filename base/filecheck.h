@@ -5,11 +5,16 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QFile;
 class QSaveFile;
 
 namespace filecheck {
+
+// The largest file read whole: the hex editor's sizes and positions are
+// 32-bit signed, and a module is edited there too.
+inline constexpr qint64 MaxFileSize = 0x7FFFFFFF;
 
 // Empty when path does not exist or (after following symbolic links) is a
 // regular file; otherwise what it is instead: "a directory", "a FIFO", ...

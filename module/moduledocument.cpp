@@ -1,8 +1,8 @@
 // The module being worked on.
-#include "app/module/moduledocument.h"
+#include "module/moduledocument.h"
 
-#include "app/module/atomicfile.h"
-#include "hexedit/model/exceptions.h"
+#include "base/atomicfile.h"
+#include "base/exceptions.h"
 
 #include <algorithm>
 

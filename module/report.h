@@ -4,8 +4,8 @@
 // document understands; laying it out as a file is the writer's part.
 #pragma once
 
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
+#include "module/attributes.h"
+#include "module/moduleformat.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,5 @@
 // Comparing two modules.
-#include "app/module/comparison.h"
+#include "module/comparison.h"
 
 #include <QBitArray>
 #include <QJsonArray>

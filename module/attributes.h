@@ -4,7 +4,7 @@
 // window and the batch modes only lay these results out.
 #pragma once
 
-#include "app/module/moduleformat.h"
+#include "module/moduleformat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +39,7 @@ struct TAttributeEntry {
   std::uint8_t Threshold = 0; // from the threshold entry at the same position
   std::uint64_t Raw = 0;      // 56 bits: six raw bytes and the extra byte on top
 
+  [[nodiscard]] bool operator==(const TAttributeEntry &) const = default;
   [[nodiscard]] std::uint8_t FlagByte() const noexcept { return std::uint8_t(Flags & 0xFF); }
   [[nodiscard]] bool Hidden() const noexcept { return (Flags & HiddenFlag) != 0; }
   // Failing now: a threshold is set and the value has reached it.
@@ -68,6 +69,10 @@ struct TAttributeTable {
 // the image.
 [[nodiscard]] TAttributeTable DecodeAttributes(const QByteArray &image, const TSectionTable &table,
                                                const QString &directoryLabel);
+
+// The entry at a table position as the decoded tables hold it, also when it
+// is unused (ID 0): a record being edited keeps its place in the list.
+[[nodiscard]] TAttributeEntry DecodeEntry(const TAttributeTable &table, int index);
 
 // Reads the directory and decodes the attributes in one go: what opening a
 // module needs. Raises EReadError as either step does.

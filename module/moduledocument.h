@@ -4,8 +4,8 @@
 // main window and the batch modes share one path. Headless (QtCore only).
 #pragma once
 
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
+#include "module/attributes.h"
+#include "module/moduleformat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 // SMART attribute section: decoding and the texts of the attribute list.
-#include "app/module/attributes.h"
+#include "module/attributes.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,23 +105,29 @@ TAttributeTable DecodeAttributes(const QByteArray &image, const TSectionTable &t
   ReadTable(section, length, out.ThresholdOffset, out.ThresholdLength, out.ThresholdTable);
 
   for (int i = 0; i < AttributeEntryCount; ++i) {
-    const std::uint8_t *e = out.ValueTable.data() + 2 + AttributeRecordSize * i;
-    if (e[0] == 0)
-      continue;
-    TAttributeEntry entry;
-    entry.Index = i;
-    // The full table offset: the long layout's offset may exceed 16 bits.
-    entry.RecordOffset = offset + qint64(out.ValueOffset) + 2 + AttributeRecordSize * i;
-    entry.Id = e[0];
-    entry.Flags = U16(e + 1);
-    entry.Value = e[3];
-    entry.Worst = e[4];
-    entry.Threshold = out.ThresholdTable[2 + AttributeRecordSize * i + 1];
-    for (int k = 6; k >= 0; --k)
-      entry.Raw = (entry.Raw << 8) | e[5 + k];
-    out.Entries.push_back(entry);
+    TAttributeEntry entry = DecodeEntry(out, i);
+    if (entry.Id != 0)
+      out.Entries.push_back(entry);
   }
   return out;
+}
+
+TAttributeEntry DecodeEntry(const TAttributeTable &table, int index) {
+  if (index < 0 || index >= AttributeEntryCount)
+    throw EReadError();
+  const std::uint8_t *e = table.ValueTable.data() + 2 + AttributeRecordSize * index;
+  TAttributeEntry entry;
+  entry.Index = index;
+  // The full table offset: the long layout's offset may exceed 16 bits.
+  entry.RecordOffset = table.SectionOffset + qint64(table.ValueOffset) + 2 + AttributeRecordSize * index;
+  entry.Id = e[0];
+  entry.Flags = U16(e + 1);
+  entry.Value = e[3];
+  entry.Worst = e[4];
+  entry.Threshold = table.ThresholdTable[2 + AttributeRecordSize * index + 1];
+  for (int k = 6; k >= 0; --k)
+    entry.Raw = (entry.Raw << 8) | e[5 + k];
+  return entry;
 }
 
 TAttributeTable DecodeModule(const QByteArray &image, TSectionTable &table, TDirectoryInfo &info) {

@@ -3,8 +3,8 @@
 // is written.
 #pragma once
 
-#include "app/module/attributes.h"
-#include "app/module/moduleformat.h"
+#include "module/attributes.h"
+#include "module/moduleformat.h"
 
 #include <QByteArray>
 #include <QString>

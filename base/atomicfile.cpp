@@ -1,9 +1,8 @@
 // Whole-file reads and atomic writes.
-#include "app/module/atomicfile.h"
+#include "base/atomicfile.h"
 
-#include "hexedit/model/exceptions.h"
-#include "hexedit/model/filecheck.h"
-#include "hexedit/model/hexmemorystream.h"
+#include "base/exceptions.h"
+#include "base/filecheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +18,11 @@ QByteArray ReadAll(const QString &path) {
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
   filecheck::RequireReadable(file);
   const qint64 size = file.size();
-  if (size > THexMemoryStream::MaxSize)
+  if (size > filecheck::MaxFileSize)
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is %2 bytes; at most %3 bytes can be edited.")
                           .arg(path)
                           .arg(size)
-                          .arg(THexMemoryStream::MaxSize));
+                          .arg(filecheck::MaxFileSize));
   // Exactly the size found above: a file that grows meanwhile cannot push
   // the read past the limit.
   QByteArray bytes(size, Qt::Uninitialized);

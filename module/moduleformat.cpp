@@ -1,7 +1,7 @@
 // Module header, section directory and checksums.
-#include "app/module/moduleformat.h"
+#include "module/moduleformat.h"
 
-#include "hexedit/model/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The module report's content.
-#include "app/module/report.h"
+#include "module/report.h"
 
 #include <QFileInfo>
 #include <iterator>

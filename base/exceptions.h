@@ -1,6 +1,7 @@
 // Exception classes raised by the hex editor and the module model. Every
 // error carries a ready-to-show message; the application's error box shows
-// whatever reaches the event loop.
+// whatever reaches the event loop, and MessageOf gives the text of any
+// exception the same way wherever it is shown.
 #pragma once
 
 #include <QByteArray>
@@ -46,3 +47,8 @@ class EFOpenError : public EStreamError {
 class EFCreateError : public EStreamError {
   using EStreamError::EStreamError;
 };
+
+// The text an exception is shown with, the same in the error box, on the
+// command line and for a failed drop: an Exception's own message, "Out of
+// memory" for a failed allocation, what() of any other.
+[[nodiscard]] QString MessageOf(const std::exception &error);

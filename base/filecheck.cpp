@@ -1,8 +1,7 @@
 // File kind checks.
-#include "hexedit/model/filecheck.h"
+#include "base/filecheck.h"
 
-#include "hexedit/model/exceptions.h"
-#include "hexedit/model/hexmemorystream.h"
+#include "base/exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,9 +37,7 @@ QString CannotOpen(const QString &name, const QString &reason) {
 }
 
 QString TooLarge(qint64 size) {
-  return QStringLiteral("%1 bytes is too large; the editor holds at most %2 bytes")
-      .arg(size)
-      .arg(THexMemoryStream::MaxSize);
+  return QStringLiteral("%1 bytes is too large; the editor holds at most %2 bytes").arg(size).arg(MaxFileSize);
 }
 
 QString NotRegular(const QString &path) {
