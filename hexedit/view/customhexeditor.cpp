@@ -229,10 +229,10 @@ void TCustomHexEditor::FollowCore() {
   if (layoutRevision_ != core_->LayoutRevision())
     UpdateLayout();
   else
-    SyncGridSize();
+    UpdateGridSize();
 }
 
-void TCustomHexEditor::SyncGridSize() {
+void TCustomHexEditor::UpdateGridSize() {
   if (ColCount() != GridColCount()) {
     UpdateLayout();
     return;

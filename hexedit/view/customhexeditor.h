@@ -200,6 +200,9 @@ public:
   // Recomputes character size, column widths, row heights, the gutter and
   // the ruler texts.
   void UpdateLayout();
+  // Gives the grid the row and column counts of the core's data, and the
+  // gutter the width of the last row's offset.
+  void UpdateGridSize();
   void UpdateGutterWidth();
   void UpdateRulerText();
   [[nodiscard]] int CW() const noexcept { return cw_; }
@@ -366,7 +369,6 @@ private:
   // Brings the grid up to the core: the layout when what it is laid out
   // from changed, else the row count.
   void FollowCore();
-  void SyncGridSize();
   // Repaints the rows holding positions first .. last (-1: to the end).
   void RepaintPositions(qint32 first, qint32 last);
   void RepaintRows(qint64 firstRow, qint64 lastRow);
