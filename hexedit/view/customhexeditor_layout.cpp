@@ -120,7 +120,7 @@ void TCustomHexEditor::UpdateLayout() {
   layoutRevision_ = core_->LayoutRevision();
   if (!(glyphFont_ == font()) || !rawFont_.isValid()) {
     // Character size and glyph cache belong to one font; most relayouts
-    // (every insert or delete ends in one) keep them.
+    // keep them.
     const hexpaint::THexCharMetrics metrics = hexpaint::MeasureCharCell(font());
     cw_ = metrics.CW;
     ch_ = metrics.CH;
