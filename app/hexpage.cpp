@@ -168,13 +168,17 @@ THexStatus THexPage::Status() const {
   return status;
 }
 
+void THexPage::ReportChange() {
+  Q_EMIT StatusChanged();
+  Q_EMIT UnsavedChanged();
+}
+
 void THexPage::Saved() {
   tainted_ = false;
   notModule_ = false;
   savedSteps_ = heData->UndoStorage().StepCount();
   staleRedo_ = heData->UndoStorage().HasRedo();
-  Q_EMIT StatusChanged();
-  Q_EMIT UnsavedChanged();
+  ReportChange();
 }
 
 void THexPage::Changed() {
@@ -193,8 +197,7 @@ void THexPage::Changed() {
       tainted_ = true;
     }
   }
-  Q_EMIT StatusChanged();
-  Q_EMIT UnsavedChanged();
+  ReportChange();
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -223,8 +226,7 @@ void THexPage::SaveAs() {
     Saved();
     notModule_ = unsaved;
   });
-  Q_EMIT StatusChanged();
-  Q_EMIT UnsavedChanged();
+  ReportChange();
 }
 
 void THexPage::LoadFrom() {
@@ -249,6 +251,5 @@ void THexPage::LoadFrom() {
     else
       ShowModule();
   }
-  Q_EMIT StatusChanged();
-  Q_EMIT UnsavedChanged();
+  ReportChange();
 }

@@ -113,6 +113,8 @@ private:
   // "Save As..." (whose callers then say that those are not the module).
   void Saved();
   void Changed();
+  // The status and the unsaved state may have changed.
+  void ReportChange();
   [[nodiscard]] QString SectionFileName() const;
 
   const module::TModuleDocument &document_;
