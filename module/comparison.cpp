@@ -66,10 +66,10 @@ void MarkCovered(const TDecoded &decoded, QBitArray &covered) {
 }
 
 void MarkChecksumField(TGeneration generation, QBitArray &covered) {
-  if (generation == TGeneration::Royl && covered.size() >= 16)
-    covered.fill(true, 12, 16);
-  else if (covered.size() > 3)
-    covered.setBit(3);
+  const TGenerationFormat &format = GenerationFormat(generation);
+  const qsizetype end = format.ChecksumOffset + format.ChecksumWidth;
+  if (covered.size() >= end)
+    covered.fill(true, format.ChecksumOffset, end);
 }
 
 qint64 CountOtherBytes(const QByteArray &a, const QByteArray &b, const QBitArray &covered) {
