@@ -4,6 +4,7 @@
 
 #include "app/reportwriter.h"
 #include "base/exceptions.h"
+#include "module/attributecolumns.h"
 #include "module/comparison.h"
 #include "module/moduledocument.h"
 #include "module/report.h"

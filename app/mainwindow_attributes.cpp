@@ -5,6 +5,7 @@
 #include "app/listview.h"
 #include "app/mainwindow.h"
 #include "hexedit/ext/hexeditorex.h"
+#include "module/attributecolumns.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
@@ -66,7 +67,7 @@ void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool 
       return;
     // The whole flags word, as a check-box change shows it.
     refreshingRow_ = true;
-    item->setText(7, module::FlagsWordText(flags));
+    item->setText(module::ColumnOf(module::TAttributeField::Flags), module::FlagsWordText(flags));
     refreshingRow_ = false;
     // heAtt shows the new flags rather than stale ones that a later edit
     // there would copy back.
