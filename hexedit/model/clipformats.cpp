@@ -174,6 +174,8 @@ QByteArray ReadLocale(const std::uint8_t *block, qint64 size, const THexMediumHa
 
 // ---------------------------------------------------------------- the table
 
+// In the order a paste or a drop looks for formats; those the editor
+// renders are listed by its data object in the same order.
 // Text, file lists and pictures travel as the MIME types every desktop
 // program knows; Qt offers every picture it can read as its own image type,
 // which stands for the bitmap. Unicode text, OEM text and the text locale
