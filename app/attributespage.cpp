@@ -8,6 +8,7 @@
 #include "app/listview.h"
 #include "app/reportwriter.h"
 #include "hexedit/ext/hexeditorex.h"
+#include "module/attributecolumns.h"
 #include "module/report.h"
 
 #include <QAction>
@@ -31,25 +32,6 @@ constexpr int EntryIndexRole = Qt::UserRole + 1;
 // Cells that differ from the compared module: bold on this pale highlight.
 const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
 
-// The list column that shows a field; the hidden state is the check box.
-int FieldColumn(module::TAttributeField field) {
-  switch (field) {
-  case module::TAttributeField::Value:
-    return 2;
-  case module::TAttributeField::Worst:
-    return 3;
-  case module::TAttributeField::Threshold:
-    return 4;
-  case module::TAttributeField::Raw:
-    return 5;
-  case module::TAttributeField::Flags:
-    return 7;
-  case module::TAttributeField::Hidden:
-    return 0;
-  }
-  return 0;
-}
-
 void MarkCell(QTreeWidgetItem &item, int column, const QString &tip, bool bold) {
   QFont font = item.font(column);
   font.setBold(bold);
@@ -71,12 +53,17 @@ TAttributesPage::TAttributesPage(module::TModuleDocument &document, QWidget *par
   SmartList = new TListView(splitter);
   SmartList->setObjectName(QStringLiteral("SmartList"));
   SmartList->setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
-  SmartList->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Value"),
-                              QStringLiteral("Worst"), QStringLiteral("Thresh"), QStringLiteral("RAW"),
-                              QStringLiteral("Health"), QStringLiteral("Flags")});
-  for (int c = 2; c <= 5; ++c)
-    SmartList->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-  SmartList->SetDesignWidths({60, 0, 45, 45, 45, 150, 110, 102}); // Name takes the rest
+  QStringList titles;
+  std::vector<int> widths;
+  for (const module::TAttributeColumn &column : module::AttributeColumns) {
+    titles << QLatin1StringView(column.Title);
+    widths.push_back(column.Width);
+  }
+  SmartList->setHeaderLabels(titles);
+  for (int c = 0; c < module::AttributeColumnCount; ++c)
+    if (const Qt::Alignment alignment = module::AttributeColumns[c].Alignment)
+      SmartList->headerItem()->setTextAlignment(c, alignment);
+  SmartList->SetDesignWidths(std::move(widths));
   SmartList->FitColumns();
   SmartList->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -270,8 +257,8 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
                                  : QString();
   for (int c = 0; c < module::AttributeColumnCount; ++c) {
     item.setText(c, cells[c]);
-    if (c >= 2 && c <= 5)
-      item.setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    if (const Qt::Alignment alignment = module::AttributeColumns[c].Alignment)
+      item.setTextAlignment(c, alignment);
     // What an earlier state of the row set goes; the list's own look returns.
     item.setData(c, Qt::FontRole, QVariant());
     item.setData(c, Qt::BackgroundRole, QVariant());
@@ -288,8 +275,8 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
       for (int c = 0; c < module::AttributeColumnCount; ++c)
         MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
     } else {
-      MarkCell(item, FieldColumn(d.Field), QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode),
-               true);
+      MarkCell(item, module::ColumnOf(d.Field),
+               QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
     }
   }
 }

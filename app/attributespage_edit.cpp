@@ -6,6 +6,7 @@
 #include "app/listview.h"
 #include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
+#include "module/attributecolumns.h"
 
 #include <QScopeGuard>
 #include <QTreeWidgetItem>
@@ -67,7 +68,7 @@ void TAttributesPage::CheckStateChanged(QTreeWidgetItem *item, bool oldChecked, 
       // The whole flags word, as a check-box change shows it.
       refreshingRow_ = true;
       const auto done = qScopeGuard([this] { refreshingRow_ = false; });
-      item->setText(7, module::FlagsWordText(flags));
+      item->setText(module::ColumnOf(module::TAttributeField::Flags), module::FlagsWordText(flags));
     }
     // heAtt shows the new flags rather than stale ones that a later edit
     // there would copy back.

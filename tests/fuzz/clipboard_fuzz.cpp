@@ -64,8 +64,7 @@ QByteArray Payload(fuzz::TInput &in) {
   // Now and then a well-formed header of the editor's own block.
   if (in.Byte() < 32) {
     QByteArray header(12, '\0');
-    const std::uint32_t words[3] = {THexDataObject::BlockMagic, THexDataObject::BlockVersion,
-                                    std::uint32_t(in.Below(64))};
+    const std::uint32_t words[3] = {EditorBlockMagic, EditorBlockVersion, std::uint32_t(in.Below(64))};
     std::memcpy(header.data(), words, sizeof words);
     payload.prepend(header);
   }
