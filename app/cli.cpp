@@ -4,6 +4,7 @@
 
 #include "app/reportwriter.h"
 #include "base/exceptions.h"
+#include "module/attributecolumns.h"
 #include "module/comparison.h"
 #include "module/moduledocument.h"
 #include "module/report.h"
@@ -39,13 +40,6 @@ int UsageError(const QString &message) {
              "Try 'tarvel --help' for more information.\n",
              stderr);
   return ExitUsage;
-}
-
-// The checksum field's value in the window's digits: eight, or two for the
-// older generation's byte.
-QString FieldText(const module::TChecksumState &state) {
-  const int digits = state.Generation == module::TGeneration::Royl ? 8 : 2;
-  return QStringLiteral("%1").arg(state.Stored, digits, 16, QLatin1Char('0')).toUpper();
 }
 
 // Everything reaches standard output at once, or a failure is reported: a
@@ -111,8 +105,11 @@ int FixChecksum(const QString &file, const QString &output) {
   document.Open(file);
   document.UpdateChecksum();
   document.SaveTo(output);
+  // The field's value in the window's digits: eight, or two for the older
+  // generation's byte.
+  const module::TChecksumState state = module::ChecksumState(document.Image());
   const QString line = output + QStringLiteral(": checksum set to ") +
-                       FieldText(module::ChecksumState(document.Image())) + QLatin1Char('\n');
+                       module::ChecksumFieldText(state.Generation, state.Stored) + QLatin1Char('\n');
   return WriteOut(line.toUtf8()) ? 0 : ExitFailed;
 }
 

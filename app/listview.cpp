@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
@@ -30,23 +31,27 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
 
 QTreeWidgetItem *TListView::AddRow(const QStringList &texts, bool checked,
                                    const std::function<void(QTreeWidgetItem &)> &decorate) {
-  filling_ = true;
   auto *item = new QTreeWidgetItem(texts);
-  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-  item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-  item->setData(0, KnownCheckRole, checked);
-  if (decorate)
-    decorate(*item);
-  addTopLevelItem(item);
-  filling_ = false;
+  {
+    filling_ = true;
+    const auto filled = qScopeGuard([this] { filling_ = false; });
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, KnownCheckRole, checked);
+    if (decorate)
+      decorate(*item);
+    addTopLevelItem(item);
+  }
   Q_EMIT Changed();
   return item;
 }
 
 void TListView::ClearRows() {
-  filling_ = true;
-  clear();
-  filling_ = false;
+  {
+    filling_ = true;
+    const auto filled = qScopeGuard([this] { filling_ = false; });
+    clear();
+  }
   Q_EMIT Changed();
 }
 
@@ -60,9 +65,11 @@ void TListView::OnItemChanged(QTreeWidgetItem *item, int column) {
   const bool newChecked = item->checkState(0) == Qt::Checked;
   if (oldChecked == newChecked)
     return;
-  filling_ = true;
-  item->setData(0, KnownCheckRole, newChecked);
-  filling_ = false;
+  {
+    filling_ = true;
+    const auto filled = qScopeGuard([this] { filling_ = false; });
+    item->setData(0, KnownCheckRole, newChecked);
+  }
   Q_EMIT CheckStateChanged(item, oldChecked, newChecked);
 }
 

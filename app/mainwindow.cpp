@@ -1,88 +1,32 @@
-// The main window: layout, start-up and the file commands.
+// The main window: its pages and the handlers that route to them, start-up
+// and close, and opening a module by dialog or drop.
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
 #include "app/appresources.h"
+#include "app/attributespage.h"
+#include "app/editorlook.h"
 #include "app/errorbox.h"
+#include "app/gotodialog.h"
+#include "app/hexpage.h"
 #include "app/listview.h"
-#include "app/reportwriter.h"
 #include "app/statusbar.h"
-#include "app/valuespanel.h"
-#include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
-#include "hexedit/view/hexcolors.h"
-#include "module/report.h"
+#include "hexedit/model/numbertext.h"
 #include "placement/formplacement.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <map>
 
 namespace {
-
-QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint) {
-  QFont font(family);
-  font.setStyleHint(hint);
-  font.setPixelSize(pixels);
-  return font;
-}
-
-// The table position of a row's entry, kept on the row itself.
-constexpr int EntryIndexRole = Qt::UserRole + 1;
-
-// Cells that differ from the compared module: bold on this pale highlight.
-const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
-
-// The list column that shows a field; the hidden state is the check box.
-int FieldColumn(module::TAttributeField field) {
-  switch (field) {
-  case module::TAttributeField::Value:
-    return 2;
-  case module::TAttributeField::Worst:
-    return 3;
-  case module::TAttributeField::Threshold:
-    return 4;
-  case module::TAttributeField::Raw:
-    return 5;
-  case module::TAttributeField::Flags:
-    return 7;
-  case module::TAttributeField::Hidden:
-    return 0;
-  }
-  return 0;
-}
-
-void MarkCell(QTreeWidgetItem &item, int column, const QString &tip, bool bold) {
-  QFont font = item.font(column);
-  font.setBold(bold);
-  font.setItalic(!bold);
-  item.setFont(column, font);
-  item.setBackground(column, ComparedBackground);
-  const QString before = item.toolTip(column);
-  item.setToolTip(column, before.isEmpty() ? tip : before + QLatin1Char('\n') + tip);
-}
 
 // The first dropped item that is a local file.
 QString FirstLocalFile(const QMimeData *mime) {
@@ -107,10 +51,9 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
 
   pgcMain = new QTabWidget(this);
   setCentralWidget(pgcMain);
-  CreateHexPage();
-  CreateAttributesPage();
-  CreateMenus();
-  CreateHexTools();
+  CreatePages();
+  CreateStatusBar();
+  ConnectHandlers();
   pgcMain->setCurrentWidget(tsSetting);
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
@@ -124,6 +67,13 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   PromptSaveFile = [this](const QString &proposed) {
     return QFileDialog::getSaveFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
   };
+  PromptGotoOffset = [this](qint64 caret, qint64 dataSize) -> std::optional<qint64> {
+    TGotoDialog dialog(this, caret, dataSize, lastGotoText_);
+    if (dialog.exec() != QDialog::Accepted)
+      return std::nullopt;
+    lastGotoText_ = dialog.Text();
+    return dialog.Offset();
+  };
   PromptUnsavedChanges = [this](const QString &text, bool canSave) { return AskUnsavedChanges(this, text, canSave); };
   FormCreate();
 }
@@ -133,208 +83,74 @@ TfmMain::~TfmMain() {
   FormDestroy();
 }
 
-void TfmMain::ConfigureHexEditor(THexEditorEx *editor) {
-  editor->SetBytesPerRow(16);
-  editor->SetBytesPerColumn(1);
-  editor->SetTranslation(THexTranslationKind::tkASCII);
-  editor->SetOffsetFormat(QStringLiteral("-!10:0x|"));
-  editor->SetClipboardAsHexText(true);
-  editor->SetOleDragDrop(false);
-  editor->SetBackupExtension(QStringLiteral(".bak"));
-  editor->SetFocusFrame(true);
-  editor->SetDrawGridLines(false);
-  editor->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
-  // Stored with the form: the editor's font stays the one printed with.
-  editor->SetPrintFont(PixelFont(QStringLiteral("Courier New"), 15, QFont::TypeWriter));
-  editor->SetUseEditorFontForPrinting(true);
-  THexPrintOptions print;
-  print.SetMarginLeft(20);
-  print.SetMarginTop(15);
-  print.SetMarginRight(25);
-  print.SetMarginBottom(25);
-  print.SetFlags(PrintFlagBit(pfSelectionBold) | PrintFlagBit(pfMonochrome));
-  editor->SetPrintOptions(print);
-  // The system colours (window, button face, shadow, highlight) are the
-  // set's defaults; the fixed ones are named here.
-  THexColors colors;
-  colors.SetChangedBackground(QColor(0xFF, 0xFF, 0xA8));
-  colors.SetChangedText(QColor(128, 0, 0));
-  colors.SetCursorFrame(QColor(0, 0, 128));
-  colors.SetOffset(QColor(0, 0, 0));
-  colors.SetOddColumn(QColor(0, 0, 255));
-  colors.SetEvenColumn(QColor(0, 0, 128));
-  colors.SetNonFocusCursorFrame(QColor(0, 255, 255));
-  editor->SetColors(&colors);
-}
-
-void TfmMain::CreateHexPage() {
-  tsHex = new QWidget;
-  heData = new THexEditorEx(tsHex);
-  heData->setObjectName(QStringLiteral("heData"));
-  ConfigureHexEditor(heData);
-  heData->Core().OnProgress = [this](THexProgressKind kind, const QString &name, std::uint8_t percent, bool &cancel) {
-    progress_.Progress(kind, name, percent, cancel);
-  };
-  heData->SetFindProgress(true);
-  heData->SetShowRuler(true);
-
-  auto *panel = new QWidget(tsHex);
-  panel->setFixedHeight(28);
-  btOpen = new QPushButton(QStringLiteral("Open"), panel);
-  btSave = new QPushButton(QStringLiteral("Save"), panel);
-  btSave->setEnabled(false);
-  // Never filled: their texts only name the default file of Save As and
-  // Load From.
-  cbSections = new QComboBox(panel);
-  cbSections->setEditable(true);
-  cbSections->setEditText(QStringLiteral("Select Section"));
-  cbSections->setVisible(false);
-  cbSections->setEnabled(false);
-  cbSub = new QComboBox(panel);
-  cbSub->setEditable(true);
-  cbSub->setEditText(QStringLiteral("Sub Section"));
-  cbSub->setVisible(false);
-  cbSub->setEnabled(false);
-  auto *row = new QHBoxLayout(panel);
-  row->setContentsMargins(2, 2, 2, 2);
-  row->addWidget(cbSections);
-  row->addWidget(cbSub);
-  row->addStretch(1);
-  row->addWidget(btSave);
-  row->addWidget(btOpen);
-
-  auto *page = new QVBoxLayout(tsHex);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
-  auto *editorRow = new QHBoxLayout;
-  editorRow->setSpacing(0);
-  editorRow->addWidget(heData, 1);
-  pnInspector = new TInspectorPanel(heData->Core(), tsHex);
-  pnInspector->setVisible(false); // until the settings are read
-  editorRow->addWidget(pnInspector);
-  page->addLayout(editorRow, 1);
-  page->addWidget(panel);
+void TfmMain::CreatePages() {
+  tsHex = new THexPage(document_, progress_);
+  heData = tsHex->heData;
+  btOpen = tsHex->btOpen;
+  btSave = tsHex->btSave;
+  cbSections = tsHex->cbSections;
+  cbSub = tsHex->cbSub;
+  pnInspector = tsHex->pnInspector;
+  PopupMenu2 = tsHex->PopupMenu2;
+  miCopy1 = tsHex->miCopy1;
+  acEditPaste = tsHex->acEditPaste;
+  acEditFind = tsHex->acEditFind;
+  acEditReplace = tsHex->acEditReplace;
+  acFileSaveAs = tsHex->acFileSaveAs;
+  miLoadFrom = tsHex->miLoadFrom;
+  acEditFindNext = tsHex->acEditFindNext;
+  acGotoOffset = tsHex->acGotoOffset;
+  miInspector = tsHex->miInspector;
+  // The page's dialogs are the window's, so that tests answer them all.
+  tsHex->PromptOpenFile = [this](const QString &proposed) { return PromptOpenFile(proposed); };
+  tsHex->PromptSaveFile = [this](const QString &proposed) { return PromptSaveFile(proposed); };
+  tsHex->PromptGotoOffset = [this](qint64 caret, qint64 dataSize) { return PromptGotoOffset(caret, dataSize); };
+  tsHex->ConfirmLoad = [this] { return ConfirmUnsaved(TGesture::LoadFrom); };
+  // Its shortcuts work on either page.
+  addActions(tsHex->WindowActions());
   pgcMain->addTab(tsHex, QStringLiteral("Hex"));
 
-  connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
-  connect(btSave, &QPushButton::clicked, this, &TfmMain::btSaveClick);
+  tsSetting = new TAttributesPage(document_);
+  SmartList = tsSetting->SmartList;
+  splitter = tsSetting->splitter;
+  heAtt = tsSetting->heAtt;
+  lbl1 = tsSetting->lbl1;
+  la1 = tsSetting->la1;
+  laChecksum = tsSetting->laChecksum;
+  btOpen2 = tsSetting->btOpen2;
+  btSave2 = tsSetting->btSave2;
+  pmSmart = tsSetting->pmSmart;
+  miCopy = tsSetting->miCopy;
+  miHexValue = tsSetting->miHexValue;
+  miCompare = tsSetting->miCompare;
+  miExportReport = tsSetting->miExportReport;
+  miAbout = tsSetting->miAbout;
+  tsSetting->PromptOpenFile = [this](const QString &proposed) { return PromptOpenFile(proposed); };
+  tsSetting->PromptSaveFile = [this](const QString &proposed) { return PromptSaveFile(proposed); };
+  pgcMain->addTab(tsSetting, QStringLiteral("Attributes"));
 }
 
-void TfmMain::CreateAttributesPage() {
-  tsSetting = new QWidget;
-  splitter = new QSplitter(Qt::Vertical, tsSetting);
-  splitter->setHandleWidth(3);
-  splitter->setChildrenCollapsible(false);
+void TfmMain::CreateStatusBar() {
+  sbMain = new TMainStatusBar(this);
+  setStatusBar(sbMain);
+  connect(tsHex, &THexPage::StatusChanged, this, &TfmMain::UpdateHexStatus);
+  connect(tsHex, &THexPage::UnsavedChanged, this, &TfmMain::UpdateModified);
+  connect(tsHex, &THexPage::ShowRequested, this, [this] { pgcMain->setCurrentWidget(tsHex); });
+  connect(tsSetting, &TAttributesPage::Edited, this, [this] {
+    moduleUnsaved_ = true;
+    UpdateModified();
+  });
+  connect(tsSetting, &TAttributesPage::ChecksumChanged, sbMain, &TMainStatusBar::ShowChecksum);
+}
 
-  SmartList = new TListView(splitter);
-  SmartList->setObjectName(QStringLiteral("SmartList"));
-  SmartList->setFont(PixelFont(QStringLiteral("Tahoma"), 16, QFont::SansSerif));
-  SmartList->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Value"),
-                              QStringLiteral("Worst"), QStringLiteral("Thresh"), QStringLiteral("RAW"),
-                              QStringLiteral("Health"), QStringLiteral("Flags")});
-  for (int c = 2; c <= 5; ++c)
-    SmartList->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-  SmartList->SetDesignWidths({60, 0, 45, 45, 45, 150, 110, 102}); // Name takes the rest
-  SmartList->FitColumns();
-  SmartList->setContextMenuPolicy(Qt::CustomContextMenu);
-
-  heAtt = new THexEditorEx(splitter);
-  heAtt->setObjectName(QStringLiteral("heAtt"));
-  ConfigureHexEditor(heAtt);
-  heAtt->SetShowRuler(false);
-  heAtt->setMinimumHeight(31);
-  heAtt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  heAtt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  heAtt->setContextMenuPolicy(Qt::NoContextMenu);
-  splitter->addWidget(SmartList);
-  splitter->addWidget(heAtt);
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 0);
-  // The record editor starts one row high; the list takes the rest.
-  splitter->setSizes({10000, 31});
-
-  auto *panel = new QWidget(tsSetting);
-  panel->setFixedHeight(41);
-  lbl1 = new QLabel(QStringLiteral("ID -FLG- VL WR ---------RAW--------"), panel);
-  lbl1->setFont(PixelFont(QStringLiteral("Courier New"), 16, QFont::TypeWriter));
-  lbl1->setToolTip(QStringLiteral("ID - номер атрибута\n"
-                                  "FLG - флаги атрибута\n"
-                                  "VL - Value - текущее значение атрибута в условных единицах.\n"
-                                  "WR - Worst - наихудшее значение атрибута за все время эксплуатации.\n"
-                                  "TR - Threshold - пороговое значение атрибута.\n"
-                                  "RAW - нормализованное значение атрибута."));
-  lbl1->setToolTipDuration(1000000);
-  la1 = new QLabel(panel);
-  laChecksum = new QLabel(panel);
-  laChecksum->setObjectName(QStringLiteral("laChecksum"));
-  laChecksum->setToolTip(QStringLiteral("The checksum of the module as it was opened or last saved."));
-  btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
-  btSave2 = new QPushButton(QStringLiteral("Save"), panel);
-  btSave2->setEnabled(false);
-  auto *row = new QHBoxLayout(panel);
-  row->setContentsMargins(4, 2, 4, 2);
-  row->addWidget(lbl1);
-  row->addSpacing(12);
-  // The section label with the checksum state beneath it.
-  auto *labels = new QVBoxLayout;
-  labels->setContentsMargins(0, 0, 0, 0);
-  labels->setSpacing(0);
-  labels->addWidget(la1);
-  labels->addWidget(laChecksum);
-  row->addLayout(labels);
-  row->addStretch(1);
-  row->addWidget(btSave2);
-  row->addWidget(btOpen2);
-
-  auto *page = new QVBoxLayout(tsSetting);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
-  page->addWidget(splitter, 1);
-  page->addWidget(panel);
-  pgcMain->addTab(tsSetting, QStringLiteral("Attributes"));
-
+void TfmMain::ConnectHandlers() {
+  connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
+  connect(btSave, &QPushButton::clicked, this, &TfmMain::btSaveClick);
   connect(btOpen2, &QPushButton::clicked, this, &TfmMain::btOpen2Click);
   connect(btSave2, &QPushButton::clicked, this, &TfmMain::btSave2Click);
   connect(SmartList, &TListView::Changed, this, &TfmMain::SmartListChange);
   connect(SmartList, &TListView::CheckStateChanged, this, &TfmMain::SmartListCheckChange);
   heAtt->Core().OnChange = [this] { heAttChange(); };
-}
-
-void TfmMain::CreateMenus() {
-  auto makeAction = [this](const QString &text, const QString &hint, const QKeySequence &key) {
-    auto *action = new QAction(text, this);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-    if (!key.isEmpty())
-      action->setShortcut(key);
-    return action;
-  };
-  // Ctrl+C belongs to the hex page; the actions' shortcuts work anywhere in
-  // the window and act on heData.
-  miCopy1 = makeAction(QStringLiteral("Copy"), QString(), QKeySequence(Qt::CTRL | Qt::Key_C));
-  miCopy1->setShortcutContext(Qt::WidgetShortcut);
-  heData->addAction(miCopy1);
-  acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
-                           QKeySequence(Qt::CTRL | Qt::Key_V));
-  acEditFind =
-      makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"), QKeySequence(Qt::CTRL | Qt::Key_F));
-  acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
-                             QKeySequence(Qt::CTRL | Qt::Key_H));
-  acFileSaveAs = makeAction(QStringLiteral("Save As..."), QStringLiteral("Save file under a different name"), {});
-  miLoadFrom = makeAction(QStringLiteral("Load From..."), QString(), {});
-  acEditFindNext = makeAction(QStringLiteral("Find Next"), QStringLiteral("Repeat most recent find action"),
-                              QKeySequence(Qt::Key_F3));
-  for (QAction *action : {acEditPaste, acEditFind, acEditReplace, acEditFindNext}) {
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-  }
-
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->addActions({miCopy1, acEditPaste, acEditFind, acEditReplace, acFileSaveAs, miLoadFrom});
-  heData->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(heData, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &at) { PopupMenu2->popup(heData->mapToGlobal(at)); });
-  acEditFindNext->setEnabled(false); // until a first find
   connect(miCopy1, &QAction::triggered, this, &TfmMain::miCopy1Click);
   connect(acEditPaste, &QAction::triggered, this, &TfmMain::acEditPasteExecute);
   connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
@@ -342,40 +158,25 @@ void TfmMain::CreateMenus() {
   connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
   connect(acFileSaveAs, &QAction::triggered, this, &TfmMain::acFileSaveAsExecute);
   connect(miLoadFrom, &QAction::triggered, this, &TfmMain::miLoadFromClick);
-
-  pmSmart = new QMenu(this);
-  miCopy = pmSmart->addAction(QStringLiteral("Copy"));
-  miHexValue = pmSmart->addAction(QStringLiteral("Hex Value"));
-  miHexValue->setCheckable(true);
-  miHexValue->setChecked(true);
-  pmSmart->addSeparator();
-  miCompare = pmSmart->addAction(QStringLiteral("Compare with..."));
-  miCompare->setCheckable(true);
-  miCompare->setEnabled(false);
-  miExportReport = pmSmart->addAction(QStringLiteral("Export report..."));
-  miExportReport->setEnabled(false);
-  pmSmart->addSeparator();
-  miAbout = pmSmart->addAction(QStringLiteral("About"));
-  connect(SmartList, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
   connect(miCopy, &QAction::triggered, this, &TfmMain::miCopyClick);
   connect(miHexValue, &QAction::triggered, this, &TfmMain::miHexValueClick);
   connect(miCompare, &QAction::triggered, this, &TfmMain::miCompareClick);
   connect(miExportReport, &QAction::triggered, this, &TfmMain::miExportReportClick);
   connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
+  connect(acGotoOffset, &QAction::triggered, this, &TfmMain::acGotoOffsetExecute);
+  connect(miInspector, &QAction::triggered, this, &TfmMain::miInspectorClick);
+  // The status bar follows the page shown and the selected attribute.
+  connect(pgcMain, &QTabWidget::currentChanged, this, &TfmMain::ShowPageStatus);
+  connect(SmartList, &TListView::Changed, this, &TfmMain::UpdateAttributeStatus);
+  UpdateHexStatus();
+  UpdateAttributeStatus();
+  ShowPageStatus();
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void TfmMain::FormCreate() {
   document_.Clear();
-  WorkStream.clear();
-  heAtt->SetDataSize(12);
-  // A record is 12 bytes: no edit may insert or remove one.
-  heAtt->SetNoSizeChange(true);
-  // Until a row is selected there is no record to type into.
-  heAtt->SetReadOnlyView(true);
-  heAtt->installEventFilter(this);
   setAcceptDrops(true);
 }
 
@@ -390,19 +191,7 @@ void TfmMain::FormClose() { document_.Unbind(); }
 
 void TfmMain::FormDestroy() {
   document_.Clear();
-  WorkStream.clear();
   setAcceptDrops(false);
-}
-
-bool TfmMain::eventFilter(QObject *watched, QEvent *event) {
-  // Ctrl+Delete removes a byte; the record editor's fixed size would refuse
-  // it with an error about undo storage. Refused quietly instead.
-  if (watched == heAtt && event->type() == QEvent::KeyPress) {
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier))
-      return true;
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::closeEvent(QCloseEvent *event) {
@@ -416,6 +205,22 @@ void TfmMain::closeEvent(QCloseEvent *event) {
 
 void TfmMain::miAboutClick() { TdlgAbout::Create(this)->exec(); }
 
+// ---------------------------------------------------------------- status bar
+
+void TfmMain::UpdateHexStatus() { sbMain->ShowHexStatus(tsHex->Status()); }
+
+void TfmMain::UpdateAttributeStatus() {
+  const std::optional<module::TAttributeEntry> entry = tsSetting->SelectedEntry();
+  sbMain->ShowAttribute(entry ? QStringLiteral("Attribute %1 (%2): %3")
+                                    .arg(entry->Id)
+                                    .arg(HexNumberText(entry->Id), module::AttributeName(entry->Id))
+                              : QString());
+}
+
+void TfmMain::ShowPageStatus() {
+  sbMain->ShowPage(pgcMain->currentWidget() == tsHex ? TStatusPage::Hex : TStatusPage::Attributes);
+}
+
 // ---------------------------------------------------------------- open
 
 void TfmMain::OpenModule(const QString &path) {
@@ -424,73 +229,21 @@ void TfmMain::OpenModule(const QString &path) {
   // can becomes the module even when decoding fails, so that its bytes can
   // be repaired on the Hex page. The decoding error is shown by the caller.
   document_.Read(path);
-  SmartList->ScrollToLeftEdge();
   // From here on everything describes the new module, also when it cannot
   // be decoded: nothing of the previous one is left on show.
-  attributeEdits_ = false;
   moduleUnsaved_ = false;
-  ClearComparison();
-  ClearChecksumState();
-  miCompare->setEnabled(false);
-  miExportReport->setEnabled(false);
+  tsSetting->ModuleClosed();
   OpenHex();
   OpenAtt();
-  ShowChecksumState();
-  miCompare->setEnabled(true);
-  miExportReport->setEnabled(true);
+  tsSetting->ShowChecksum();
+  tsSetting->ModuleShown();
 }
 
-void TfmMain::ClearChecksumState() {
-  ModuleChecksum.reset();
-  laChecksum->clear();
-  laChecksum->setStyleSheet(QString());
-  sbMain->ShowChecksum(QString(), true);
-}
-
-void TfmMain::ShowChecksumState() {
-  ModuleChecksum = module::ChecksumState(document_.Image());
-  laChecksum->setText(module::ChecksumText(*ModuleChecksum));
-  laChecksum->setStyleSheet(ModuleChecksum->Right() ? QString() : QStringLiteral("color: red;"));
-  sbMain->ShowChecksum(laChecksum->text(), ModuleChecksum->Right());
-}
-
-void TfmMain::OpenHex() {
-  QBuffer stream;
-  stream.setData(document_.Image());
-  stream.open(QIODevice::ReadOnly);
-  heData->LoadFromStream(stream);
-  btSave->setEnabled(true);
-  HexPageSaved();
-}
+void TfmMain::OpenHex() { tsHex->ShowModule(); }
 
 void TfmMain::OpenAtt() {
-  SmartList->ClearRows();
   UpdateCaption();
-  try {
-    document_.Decode();
-  } catch (...) {
-    la1->setText(document_.Label());
-    // Nothing decoded is there to save from the attribute list.
-    btSave2->setEnabled(false);
-    throw;
-  }
-  ShowAttributes();
-}
-
-void TfmMain::ReloadAttributes() {
-  // The same module decoded again: the selected entry stays selected.
-  const QTreeWidgetItem *selected = SelectedRow();
-  const QVariant index = selected ? selected->data(0, EntryIndexRole) : QVariant();
-  errorbox::Guard([this] { OpenAtt(); });
-  if (!index.isValid())
-    return;
-  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
-    QTreeWidgetItem *item = SmartList->topLevelItem(r);
-    if (item->data(0, EntryIndexRole) == index) {
-      SmartList->setCurrentItem(item);
-      return;
-    }
-  }
+  tsSetting->Open();
 }
 
 void TfmMain::UpdateCaption() {
@@ -499,86 +252,9 @@ void TfmMain::UpdateCaption() {
     setWindowTitle(QStringLiteral("Tarvel - ") + QFileInfo(document_.FileName()).fileName() + QStringLiteral("[*]"));
 }
 
-void TfmMain::ShowAttributes() {
-  SmartList->ClearRows();
-  UpdateCaption();
-  la1->setText(document_.Label());
-  // No section, or one too short for its header: an empty list, and
-  // nothing for the page's Save to write from it.
-  btSave2->setEnabled(document_.AttributesLoaded());
-  if (!document_.AttributesLoaded())
-    return;
-  // The marks follow the module as it is now decoded.
-  if (Comparison)
-    Comparison = module::CompareModules(document_.Image(), CompareImage);
-  FillAttributeList();
-  SmartList->FitColumns();
-}
-
-void TfmMain::FillAttributeList() {
-  for (const module::TAttributeEntry &entry : document_.Attributes().Entries) {
-    const module::TAttributeCells cells = AttributeCells(entry, DisplayMode());
-    SmartList->AddRow(QStringList(cells.begin(), cells.end()), !entry.Hidden(),
-                      [&](QTreeWidgetItem &item) { DecorateRow(item, entry); });
-  }
-}
-
-void TfmMain::DecorateRow(QTreeWidgetItem &item, const module::TAttributeEntry &entry) {
-  const module::TDisplayMode mode = DisplayMode();
-  const module::TAttributeCells cells = AttributeCells(entry, mode);
-  item.setData(0, EntryIndexRole, entry.Index);
-  // A record cut off by the end of the module before its flags cannot
-  // take the hidden bit.
-  const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
-  item.setFlags(flagsInImage ? item.flags() | Qt::ItemIsUserCheckable : item.flags() & ~Qt::ItemIsUserCheckable);
-  item.setCheckState(0, entry.Hidden() ? Qt::Unchecked : Qt::Checked);
-  const QString failingTip = entry.Failing()
-                                 ? QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
-                                       .arg(entry.Value)
-                                       .arg(entry.Threshold)
-                                 : QString();
-  for (int c = 0; c < module::AttributeColumnCount; ++c) {
-    item.setText(c, cells[c]);
-    if (c >= 2 && c <= 5)
-      item.setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    // What an earlier state of the row set goes; the list's own look returns.
-    item.setData(c, Qt::FontRole, QVariant());
-    item.setData(c, Qt::BackgroundRole, QVariant());
-    item.setData(c, Qt::ForegroundRole, entry.Failing() ? QVariant(QBrush(Qt::red)) : QVariant());
-    item.setData(c, Qt::ToolTipRole, failingTip.isEmpty() ? QVariant() : QVariant(failingTip));
-  }
-  if (!Comparison)
-    return;
-  // What the compared module says about this entry.
-  for (const module::TAttributeDifference &d : Comparison->Differences) {
-    if (!d.A || d.A->Index != entry.Index)
-      continue;
-    if (d.Kind == module::TDifferenceKind::Removed) {
-      for (int c = 0; c < module::AttributeColumnCount; ++c)
-        MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
-    } else {
-      MarkCell(item, FieldColumn(d.Field), QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode),
-               true);
-    }
-  }
-}
-
-module::TDisplayMode TfmMain::DisplayMode() const {
-  return miHexValue->isChecked() ? module::TDisplayMode::Hex : module::TDisplayMode::Decimal;
-}
-
-std::optional<module::TAttributeEntry> TfmMain::RowEntry(const QTreeWidgetItem *item) const {
-  if (!item || !document_.AttributesLoaded())
-    return std::nullopt;
-  const QVariant index = item->data(0, EntryIndexRole);
-  if (!index.isValid())
-    return std::nullopt;
-  return module::DecodeEntry(document_.Attributes(), index.toInt());
-}
-
-QTreeWidgetItem *TfmMain::SelectedRow() const {
-  const QList<QTreeWidgetItem *> selected = SmartList->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.constFirst();
+QString TfmMain::DefaultDirectory() const {
+  const QString &name = document_.FileName();
+  return name.isEmpty() ? QDir::currentPath() : QFileInfo(name).absolutePath();
 }
 
 void TfmMain::OpenWithDialog() {
@@ -621,87 +297,29 @@ void TfmMain::dropEvent(QDropEvent *event) {
       this, [this, path] { WMDropFiles({path}); }, Qt::QueuedConnection);
 }
 
-// ---------------------------------------------------------------- attributes page
+// ---------------------------------------------------------------- the pages' commands
 
-void TfmMain::miHexValueClick() { ReloadAttributes(); }
+bool TfmMain::HexPageUnsaved() const noexcept { return tsHex->Unsaved(); }
+bool TfmMain::AttributesPageUnsaved() const noexcept { return tsSetting->Unsaved(); }
+const TFindRec &TfmMain::FindRecord() const noexcept { return tsHex->FindRecord(); }
+void TfmMain::GotoOffset(qint64 offset) { tsHex->GotoOffset(offset); }
 
-void TfmMain::miCopyClick() {
-  std::vector<module::TAttributeCells> rows;
-  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem *item = SmartList->topLevelItem(r);
-    module::TAttributeCells cells;
-    for (int c = 0; c < module::AttributeColumnCount; ++c)
-      cells[c] = item->text(c);
-    rows.push_back(std::move(cells));
-  }
-  QGuiApplication::clipboard()->setText(module::ExportText(rows));
+void TfmMain::miCopy1Click() { tsHex->Copy(); }
+void TfmMain::acEditPasteExecute() { tsHex->Paste(); }
+void TfmMain::acEditFindExecute() { tsHex->Find(); }
+void TfmMain::acEditFindNextExecute() { tsHex->FindNext(); }
+void TfmMain::acEditReplaceExecute() { tsHex->Replace(); }
+void TfmMain::acFileSaveAsExecute() { tsHex->SaveAs(); }
+void TfmMain::miLoadFromClick() { tsHex->LoadFrom(); }
+void TfmMain::acGotoOffsetExecute() { tsHex->AskGotoOffset(); }
+void TfmMain::miInspectorClick() { tsHex->ShowInspector(miInspector->isChecked()); }
+
+void TfmMain::SmartListChange() { tsSetting->SelectionChanged(); }
+void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
+  tsSetting->CheckStateChanged(item, oldChecked, newChecked);
 }
-
-// ---------------------------------------------------------------- hex page clipboard
-
-void TfmMain::miCopy1Click() {
-  errorbox::Guard([this] { (void)heData->CopyToClipboard(); });
-}
-
-void TfmMain::acEditPasteExecute() {
-  errorbox::Guard([this] { (void)heData->PasteFromClipboard(); });
-}
-
-// ---------------------------------------------------------------- comparison and report
-
-void TfmMain::ClearComparison() {
-  Comparison.reset();
-  CompareImage.clear();
-  miCompare->setChecked(false);
-}
-
-void TfmMain::miCompareClick() {
-  // The item is checked while a comparison is shown: choosing it then
-  // clears the marks.
-  const bool wanted = miCompare->isChecked();
-  const bool shown = Comparison.has_value();
-  ClearComparison();
-  if (!wanted || shown) {
-    ReloadAttributes();
-    return;
-  }
-  const QString path = PromptOpenFile(QString());
-  if (path.isEmpty())
-    return;
-  errorbox::Guard([&] {
-    module::TModuleDocument other;
-    other.Open(path);
-    module::TModuleComparison comparison = module::CompareModules(document_.Image(), other.Image());
-    CompareImage = other.Image();
-    Comparison = std::move(comparison);
-    miCompare->setChecked(true);
-    OpenAtt();
-  });
-}
-
-void TfmMain::miExportReportClick() {
-  if (!ModuleChecksum)
-    return;
-  module::TReport report;
-  report.FileName = QFileInfo(document_.FileName()).fileName();
-  report.Date = QDateTime::currentDateTime();
-  report.Generation = module::GenerationOf(document_.Image());
-  report.SectionLabel = la1->text();
-  report.Checksum = *ModuleChecksum;
-  // The list as it is shown: its texts, its check boxes.
-  for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem *item = SmartList->topLevelItem(r);
-    module::TReportRow row;
-    for (int c = 0; c < module::AttributeColumnCount; ++c)
-      row.Cells[c] = item->text(c);
-    const std::optional<module::TAttributeEntry> entry = RowEntry(item);
-    row.Failing = entry && entry->Failing();
-    row.Hidden = item->checkState(0) != Qt::Checked;
-    report.Rows.push_back(std::move(row));
-  }
-  const QString base = QFileInfo(document_.FileName()).completeBaseName();
-  const QString path = PromptSaveFile((base.isEmpty() ? QStringLiteral("21") : base) + QStringLiteral(".pdf"));
-  if (path.isEmpty())
-    return;
-  errorbox::Guard([&] { report::WriteReport(module::ReportHtml(report), path); });
-}
+void TfmMain::heAttChange() { tsSetting->RecordEdited(); }
+void TfmMain::miCopyClick() { tsSetting->CopyList(); }
+void TfmMain::miHexValueClick() { tsSetting->Reload(); }
+void TfmMain::miCompareClick() { tsSetting->ToggleComparison(); }
+void TfmMain::miExportReportClick() { tsSetting->ExportReport(); }

@@ -1,14 +1,16 @@
-// TfmMain: the main window. It owns the module document and both pages;
-// every user command is one of its handlers, and the document does the
-// module's own work.
+// TfmMain: the main window. It owns the module document and both pages,
+// holds the lifecycle and the file commands (open, the pages' Save, close,
+// drop, and the questions before unsaved changes would be lost), and
+// routes every user command through one of its handlers to the page that
+// carries it out.
 #pragma once
 
+#include "app/attributespage.h"
 #include "app/finddialogs.h"
+#include "app/hexpage.h"
 #include "app/progressfeedback.h"
-#include "module/comparison.h"
 #include "module/moduledocument.h"
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <functional>
 #include <optional>
@@ -39,15 +41,15 @@ public:
   explicit TfmMain(QWidget *parent = nullptr);
   ~TfmMain() override;
 
-  // --- controls ---
+  // --- controls; those of a page point into it ---
   QTabWidget *pgcMain = nullptr;
-  QWidget *tsHex = nullptr;
+  THexPage *tsHex = nullptr;
   THexEditorEx *heData = nullptr;
   QPushButton *btOpen = nullptr;
   QPushButton *btSave = nullptr;
   QComboBox *cbSections = nullptr;
   QComboBox *cbSub = nullptr;
-  QWidget *tsSetting = nullptr;
+  TAttributesPage *tsSetting = nullptr;
   TListView *SmartList = nullptr;
   QSplitter *splitter = nullptr;
   THexEditorEx *heAtt = nullptr;
@@ -103,9 +105,9 @@ public:
   // page: edits of the module that the Hex page does not show. The module:
   // anything it holds that was not written, those edits included.
   [[nodiscard]] bool HexPageUnsaved() const noexcept;
-  [[nodiscard]] bool AttributesPageUnsaved() const noexcept { return attributeEdits_; }
+  [[nodiscard]] bool AttributesPageUnsaved() const noexcept;
   [[nodiscard]] bool ModuleUnsaved() const noexcept { return moduleUnsaved_; }
-  [[nodiscard]] const TFindRec &FindRecord() const noexcept { return FindRec; }
+  [[nodiscard]] const TFindRec &FindRecord() const noexcept;
   // Moves heData's caret to offset in its field and scrolls it into view;
   // the end of the data means the last cell, as Ctrl+End.
   void GotoOffset(qint64 offset);
@@ -134,7 +136,6 @@ public Q_SLOTS:
   void miExportReportClick();
 
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
@@ -147,38 +148,19 @@ private:
   module::TModuleDocument document_;
   // Load, save and search of the "Hex" page.
   TProgressFeedback progress_{this};
-  // heAtt's bytes on their way to and from the document.
-  QByteArray WorkStream;
   QString DroppedPath;
-  TFindRec FindRec;
-  TReplaceRec ReplaceRec;
-  // The checksum as the module was opened or last saved.
-  std::optional<module::TChecksumState> ModuleChecksum;
-  // The module chosen with "Compare with..." and what differs from it; the
-  // list marks the differences while it is set.
-  QByteArray CompareImage;
-  std::optional<module::TModuleComparison> Comparison;
 
   void FormCreate();
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
-  void CreateHexPage();
-  void CreateAttributesPage();
-  void CreateMenus();
-  void ConfigureHexEditor(THexEditorEx *editor);
-  void CreateHexTools();
+  void CreatePages();
+  void CreateStatusBar();
+  void ConnectHandlers();
   void UpdateHexStatus();
   void UpdateAttributeStatus();
   void ShowPageStatus();
   void OpenHex();
-  // heData's bytes as they are now are the Hex page's saved state: the
-  // module's after a load or a Save, a file's after "Load From..." or
-  // "Save As..." (whose callers then say that those are not the module).
-  void HexPageSaved();
-  void HexChanged();
-  // Changed since the page's bytes were last loaded or written.
-  [[nodiscard]] bool HexPageModified() const noexcept;
   void UpdateModified();
   // Asks before the gesture replaces unsaved changes; true when it may go
   // on (nothing unsaved, Discard, or Save that wrote the file).
@@ -190,49 +172,9 @@ private:
   bool SaveAttributesPage();
   // Decodes the module again and shows the result.
   void OpenAtt();
-  void ShowAttributes();
   void UpdateCaption();
   void OpenWithDialog();
-  [[nodiscard]] module::TDisplayMode DisplayMode() const;
-  // The table entry a list row shows, also once its ID was edited to 0;
-  // nothing for anything else.
-  [[nodiscard]] std::optional<module::TAttributeEntry> RowEntry(const QTreeWidgetItem *item) const;
-  // Texts, check box, colours and comparison marks of a row, as a fresh
-  // decoding shows its entry.
-  void DecorateRow(QTreeWidgetItem &item, const module::TAttributeEntry &entry);
-  // After a write into the module: decode again and show the row anew.
-  // False when the whole list is to be built anew instead.
-  bool AttributesEdited(QTreeWidgetItem *row, int index);
-  // Decodes the same module again, keeping the selected row.
-  void ReloadAttributes();
-  // heAtt shows the selected row's record, or nothing and takes no typing.
-  void ShowSelectedRecord();
-  void ShowNoRecord();
-  [[nodiscard]] QString SectionFileName() const;
   [[nodiscard]] QString DefaultDirectory() const;
-  void FillAttributeList();
-  void ShowChecksumState();
-  void ClearChecksumState();
-  void ClearComparison();
-  [[nodiscard]] QTreeWidgetItem *SelectedRow() const;
-  // Set while heAtt is being loaded with a record: the load reports a change
-  // that is no edit.
-  bool loadingRecord_ = false;
-  // Set while the window itself changes a row, so that no check-box write
-  // and no record reload follow.
-  bool refreshingRow_ = false;
-  // Set while the window itself writes into heData.
-  bool syncingHex_ = false;
-  // The Hex page against the module, beyond heData's own modified flag: an
-  // undo or redo across the last save (the flag comes back as recorded
-  // against an older state), bytes that were loaded from or written to
-  // another file but are not the module, the undo steps at the last save,
-  // and whether a redo step older than it exists.
-  bool hexTainted_ = false;
-  bool hexNotModule_ = false;
-  qint32 hexSavedSteps_ = 0;
-  bool hexStaleRedo_ = false;
-  bool attributeEdits_ = false;
   bool moduleUnsaved_ = false;
   QString lastGotoText_;
 };

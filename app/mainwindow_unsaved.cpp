@@ -1,19 +1,13 @@
 // The main window's commands that write or replace work: Save on either
-// page, "Save As...", "Load From...", and the question asked before a
-// gesture would lose changes that no file has received. It also keeps
-// track of what is unsaved and shows it in the title.
+// page, and the question asked before a gesture would lose changes that no
+// file has received. The title shows whether anything is unsaved.
+#include "app/attributespage.h"
 #include "app/errorbox.h"
+#include "app/hexpage.h"
 #include "app/mainwindow.h"
-#include "app/statusbar.h"
-#include "hexedit/ext/hexeditorex.h"
 
-#include <QBuffer>
-#include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QScopeGuard>
 
 TUnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &text, bool canSave) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarvel"), text.section(QLatin1Char('\n'), 0, 0),
@@ -39,50 +33,17 @@ TUnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &text, bool canS
 
 // ---------------------------------------------------------------- what is unsaved
 
-bool TfmMain::HexPageModified() const noexcept { return heData->DataModified() || hexTainted_; }
-
-bool TfmMain::HexPageUnsaved() const noexcept { return HexPageModified() || hexNotModule_; }
-
-void TfmMain::HexPageSaved() {
-  hexTainted_ = false;
-  hexNotModule_ = false;
-  hexSavedSteps_ = heData->Core().UndoStorage().StepCount();
-  hexStaleRedo_ = heData->Core().UndoStorage().HasRedo();
-  UpdateHexStatus();
-  UpdateModified();
-}
-
-void TfmMain::HexChanged() {
-  if (!syncingHex_) {
-    // heData's own flag comes back with each undo or redo as it was
-    // recorded, against the state of that time: across a save it says
-    // nothing about the module.
-    const THexUndoStorage &undo = heData->Core().UndoStorage();
-    if (undo.HasRedo()) {
-      // An undo (its step is still counted while the change is reported),
-      // or an edit that kept no undo step.
-      if (undo.StepCount() <= hexSavedSteps_)
-        hexTainted_ = true;
-    } else if (hexStaleRedo_) {
-      // The redo of a step undone before the save, or a new edit.
-      hexTainted_ = true;
-    }
-  }
-  UpdateHexStatus();
-  UpdateModified();
-}
-
-void TfmMain::UpdateModified() { setWindowModified(HexPageUnsaved() || moduleUnsaved_); }
+void TfmMain::UpdateModified() { setWindowModified(tsHex->Unsaved() || moduleUnsaved_); }
 
 // ---------------------------------------------------------------- questions
 
 bool TfmMain::ConfirmUnsaved(TGesture gesture) {
-  const bool hex = HexPageUnsaved();
+  const bool hex = tsHex->Unsaved();
   // "Load From..." replaces the Hex page's bytes only.
   const bool module = gesture != TGesture::LoadFrom && moduleUnsaved_;
   if (!hex && !module)
     return true;
-  if (hex && module && attributeEdits_) {
+  if (hex && module && tsSetting->Unsaved()) {
     // Each page's Save writes its own bytes over the other's edits.
     const QString then = gesture == TGesture::Close ? QStringLiteral("close") : QStringLiteral("open another module");
     const QString text =
@@ -99,7 +60,7 @@ bool TfmMain::ConfirmUnsaved(TGesture gesture) {
   QString text;
   if (hex)
     text = QStringLiteral("The Hex page has unsaved changes.\nSave them before %1?");
-  else if (attributeEdits_)
+  else if (tsSetting->Unsaved())
     text = QStringLiteral("The Attributes page has unsaved changes.\nSave them before %1?");
   else
     text = QStringLiteral("The module has changes that no file has received.\nSave it before %1?");
@@ -128,20 +89,18 @@ void TfmMain::btSaveClick() { (void)SaveHexPage(); }
 bool TfmMain::SaveHexPage() {
   bool written = false;
   errorbox::Guard([&] {
-    if (attributeEdits_ && !ConfirmSaveDrops(TPage::Attributes))
+    if (tsSetting->Unsaved() && !ConfirmSaveDrops(TPage::Attributes))
       return;
     // What the hex page shows becomes the module image.
     const QByteArray before = document_.Image();
     QByteArray image;
     {
       TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName());
-      QBuffer stream(&image);
-      stream.open(QIODevice::WriteOnly);
-      heData->SaveToStream(stream);
+      image = tsHex->Bytes();
     }
     const QByteArray shown = image;
     document_.SetImage(std::move(image));
-    attributeEdits_ = false;
+    tsSetting->EditsTaken();
     if (document_.Image() != before)
       moduleUnsaved_ = true;
     try {
@@ -149,32 +108,16 @@ bool TfmMain::SaveHexPage() {
     } catch (...) {
       // Nothing decoded: nothing to describe. The Hex page keeps its edits
       // unsaved, as no module could be made of them.
-      ClearChecksumState();
+      tsSetting->ClearChecksum();
       throw;
     }
     document_.UpdateChecksum();
     if (document_.Image() != before)
       moduleUnsaved_ = true;
-    ShowChecksumState();
+    tsSetting->ShowChecksum();
     // The page shows the module as it will be written, its checksum
     // included; its undo steps stay.
-    const QByteArray &module = document_.Image();
-    qsizetype first = 0;
-    while (first < module.size() && module[first] == shown[first])
-      ++first;
-    if (first < module.size()) {
-      qsizetype last = module.size() - 1;
-      while (module[last] == shown[last])
-        --last;
-      syncingHex_ = true;
-      const auto done = qScopeGuard([this] { syncingHex_ = false; });
-      heData->WriteData(module.constData() + first, qint32(first), qint32(last - first + 1));
-    }
-    for (qint32 p = 0; p < heData->Core().ChangeMarks().Length(); ++p)
-      heData->SetByteModified(p, false);
-    heData->SetDataModified(false);
-    heData->viewport()->update();
-    HexPageSaved();
+    tsHex->ShowSavedModule(shown);
 
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
@@ -192,7 +135,7 @@ void TfmMain::btSave2Click() { (void)SaveAttributesPage(); }
 bool TfmMain::SaveAttributesPage() {
   bool written = false;
   errorbox::Guard([&] {
-    if (HexPageUnsaved() && !ConfirmSaveDrops(TPage::Hex))
+    if (tsHex->Unsaved() && !ConfirmSaveDrops(TPage::Hex))
       return;
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
@@ -201,63 +144,14 @@ bool TfmMain::SaveAttributesPage() {
     document_.UpdateChecksum();
     if (document_.Image() != before)
       moduleUnsaved_ = true;
-    ShowChecksumState();
+    tsSetting->ShowChecksum();
     // The Hex page shows the module with the page's edits and its checksum.
     OpenHex();
-    attributeEdits_ = false;
+    tsSetting->EditsTaken();
     document_.SaveTo(path);
     moduleUnsaved_ = false;
     written = true;
   });
   UpdateModified();
   return written;
-}
-
-QString TfmMain::SectionFileName() const { return cbSections->currentText().trimmed() + QStringLiteral(".bin"); }
-
-QString TfmMain::DefaultDirectory() const {
-  const QString &name = document_.FileName();
-  return name.isEmpty() ? QDir::currentPath() : QFileInfo(name).absolutePath();
-}
-
-void TfmMain::acFileSaveAsExecute() {
-  const QString path = PromptSaveFile(SectionFileName());
-  if (path.isEmpty())
-    return;
-  const bool unsaved = HexPageUnsaved();
-  errorbox::Guard([&] {
-    TProgressFeedback::TScope busy(progress_);
-    heData->SaveToFile(path, true);
-    // A raw file is no module: what the page held unsaved, it still holds.
-    HexPageSaved();
-    hexNotModule_ = unsaved;
-  });
-  UpdateHexStatus();
-  UpdateModified();
-}
-
-void TfmMain::miLoadFromClick() {
-  const QString path = PromptOpenFile(SectionFileName());
-  if (path.isEmpty() || !ConfirmUnsaved(TGesture::LoadFrom))
-    return;
-  const qint32 sizeBefore = heData->DataSize();
-  const bool loaded = errorbox::Guard([&] {
-    TProgressFeedback::TScope busy(progress_);
-    heData->LoadFromFile(path);
-  });
-  if (loaded) {
-    HexPageSaved();
-    // The bytes become the module only through the page's Save.
-    hexNotModule_ = true;
-    btSave->setEnabled(true);
-  } else if (heData->DataSize() == 0 && sizeBefore != 0) {
-    // A read that failed part-way left the page empty: it shows the module
-    // again rather than nothing.
-    if (document_.Image().isEmpty())
-      HexPageSaved();
-    else
-      OpenHex();
-  }
-  UpdateHexStatus();
-  UpdateModified();
 }

@@ -51,6 +51,18 @@ struct TSeries {
   }
 };
 
+// The start of every program's main(): runs the cases the command line
+// selects (all by default), reported to reporter when one is given. The
+// program then prints its TARGET lines from what the cases recorded.
+inline void RunCases(int &argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr) {
+  benchmark::Initialize(&argc, argv);
+  if (reporter)
+    benchmark::RunSpecifiedBenchmarks(reporter);
+  else
+    benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
 // Set by any missed target; the program's exit status.
 inline bool failed = false;
 

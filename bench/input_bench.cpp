@@ -5,11 +5,12 @@
 // TARGET line; the key handling alone, without the repaint, is printed
 // beside it. Every keystroke is checked: the byte holds the typed digit and
 // the viewport was repainted.
+#include "base/bytestream.h"
 #include "benchutil.h"
+#include "benchwidgets.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -50,12 +51,7 @@ struct TSamples {
 std::unique_ptr<THexEditorEx> MakeEditor(TPaintCounter &counter) {
   auto ed = std::make_unique<THexEditorEx>();
   ed->resize(EditorWidth, EditorHeight);
-  QByteArray bytes(DataSize, char(Filler));
-  {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    ed->LoadFromStream(buffer);
-  }
+  LoadFromBytes(*ed, QByteArray(DataSize, char(Filler)));
   ed->show();
   ed->activateWindow();
   ed->setFocus();
@@ -143,12 +139,7 @@ void Target(const char *name, const TSeries &series, const std::vector<double> &
 } // namespace
 
 int main(int argc, char **argv) {
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunWidgetCases(argc, argv);
 
   std::printf("\n");
   // From the key event to the repainted rows.

@@ -3,10 +3,10 @@
 // memory a loaded file costs. Each case checks the bytes it produced before
 // its figure counts; each figure is printed as a TARGET line with its ratio
 // to a baseline measured in the same run.
+#include "base/bytestream.h"
 #include "benchutil.h"
 #include "hexedit/model/hexeditorcore.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -129,12 +129,7 @@ void BM_LoadFromFile(benchmark::State &state) {
   }
 }
 
-void LoadFromMemory(THexEditorCore &core, qint64 size) {
-  QByteArray bytes(size, char(Filler));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  core.LoadFromStream(buffer);
-}
+void LoadFromMemory(THexEditorCore &core, qint64 size) { LoadFromBytes(core, QByteArray(size, char(Filler))); }
 
 // Typing in insert mode at the start of a large buffer, then undoing it all.
 void BM_KeystrokesAtStart(benchmark::State &state) {
@@ -272,9 +267,7 @@ int main(int argc, char **argv) {
       loadedRight = loadedRight && core.ByteAt(qint32(at)) == FileByte(at);
   }
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunCases(argc, argv);
 
   const double n = double(LoadSize);
   std::printf("\n");

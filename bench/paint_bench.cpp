@@ -6,10 +6,10 @@
 // byte the rendered rows show has its hex digits drawn. Prints one TARGET
 // line per figure.
 #include "benchutil.h"
+#include "benchwidgets.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -155,11 +155,7 @@ PAINT_BENCH(BM_one_row_repaint_256MiB);
 } // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunWidgetCases(argc, argv, TPlatform::Offscreen);
 
   std::printf("\n");
   // The 4 KiB repaint has nothing in this run to be compared with: its

@@ -6,11 +6,12 @@
 // paste of the same run: finding a character's byte in the code page may
 // cost little more than reading a digit. Every paste is checked: the data
 // holds exactly what the text stands for.
+#include "base/bytestream.h"
 #include "benchutil.h"
+#include "benchwidgets.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QMimeData>
 #include <benchmark/benchmark.h>
@@ -54,12 +55,7 @@ void PutOnClipboard(const QByteArray &utf8) {
   QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-void Empty(THexEditorEx &ed) {
-  QByteArray none;
-  QBuffer buffer(&none);
-  buffer.open(QIODevice::ReadOnly);
-  ed.LoadFromStream(buffer);
-}
+void Empty(THexEditorEx &ed) { LoadFromBytes(ed, QByteArray()); }
 
 // Times one paste into an empty editor.
 double TimedPaste(benchmark::State &state, THexEditorEx &ed, const QByteArray &text) {
@@ -110,12 +106,7 @@ BENCHMARK(BM_Paste50MiB)->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunWidgetCases(argc, argv);
 
   std::printf("\n");
   if (Have("paste_non_latin_text_50MB", {&samples.hexDigits, &samples.nonLatin})) {

@@ -4,6 +4,7 @@
 // rows (the rows already painted are moved, not drawn again). Prints one
 // TARGET line per figure.
 #include "benchutil.h"
+#include "benchwidgets.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
@@ -85,11 +86,7 @@ BENCHMARK(BM_one_row_scroll_256MiB)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 } // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunWidgetCases(argc, argv, TPlatform::Offscreen);
 
   std::printf("\n");
   const char *area = "scroll_one_row_area_256MiB";

@@ -174,9 +174,8 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   TRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchutil::RunCases(argc, argv, &recorder);
 
   struct TTarget {
     const char *name, *figure, *baseline;
@@ -206,6 +205,5 @@ int main(int argc, char **argv) {
     std::printf("TARGET %s: %.0f MB/s, %.2f x memmem, target >= %.1f x memmem: %s\n", t.name, figure->second, ratio,
                 t.bound, ok ? "ok" : "MISS");
   }
-  benchmark::Shutdown();
   return benchutil::failed ? 1 : 0;
 }

@@ -8,12 +8,13 @@
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
 #include "app/valuespanel.h"
+#include "base/bytestream.h"
 #include "benchutil.h"
+#include "benchwidgets.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,12 +36,7 @@ struct TSamples {
   bool statusLagged = false;
 } samples;
 
-void Load(THexEditorEx &editor) {
-  QByteArray bytes(DataSize, '\x5A');
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  editor.LoadFromStream(buffer);
-}
+void Load(THexEditorEx &editor) { LoadFromBytes(editor, QByteArray(DataSize, '\x5A')); }
 
 enum class TTools { None, StatusBar, StatusBarAndInspector };
 
@@ -113,15 +109,10 @@ BENCHMARK(BM_TypeDigitWithInspector)->Iterations(1)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char **argv) {
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
   // The window reads and writes its settings; keep the user's out of it.
   const QTemporaryDir configHome;
   qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  RunWidgetCases(argc, argv);
 
   std::printf("\n");
   if (samples.statusLagged)

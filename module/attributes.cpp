@@ -135,6 +135,14 @@ TAttributeTable DecodeModule(const QByteArray &image, TSectionTable &table, TDir
   return DecodeAttributes(image, table, info.Label);
 }
 
+QString IdText(std::uint8_t id, TDisplayMode mode) {
+  return QStringLiteral("%1").arg(id, 3, mode == TDisplayMode::Hex ? 16 : 10, QLatin1Char(' ')).toUpper();
+}
+
+QString ByteText(std::uint8_t value, TDisplayMode mode) {
+  return mode == TDisplayMode::Hex ? Hex(value, 2) : QString::number(value);
+}
+
 QString AttributeName(std::uint16_t id) {
   switch (id) {
   case 0:
@@ -367,42 +375,6 @@ QString RawText(std::uint8_t id, std::uint64_t raw, TDisplayMode mode) {
 }
 
 QString FlagsWordText(std::uint16_t flags) { return Hex(flags, 4); }
-
-TAttributeCells AttributeCells(const TAttributeEntry &entry, TDisplayMode mode) {
-  const bool hex = mode == TDisplayMode::Hex;
-  auto number = [hex](std::uint8_t v) { return hex ? Hex(v, 2) : QString::number(v); };
-  return {
-      QStringLiteral("%1").arg(entry.Id, 3, hex ? 16 : 10, QLatin1Char(' ')).toUpper(),
-      AttributeName(entry.Id),
-      number(entry.Value),
-      number(entry.Worst),
-      number(entry.Threshold),
-      RawText(entry.Id, entry.Raw, mode),
-      HealthText(entry.Value, entry.Threshold, entry.Worst),
-      hex ? Hex(entry.FlagByte(), 4) : FlagsText(entry.FlagByte()),
-  };
-}
-
-QString ExportText(const std::vector<TAttributeCells> &rows) {
-  QString text;
-  for (const TAttributeCells &c : rows) {
-    // Minimum widths only: longer cells are kept whole, except the name.
-    text += c[0].rightJustified(4) + QLatin1Char(' ') + c[1].left(40).leftJustified(40) + QLatin1Char(' ') +
-            c[2].rightJustified(4) + QLatin1Char(' ') + c[3].rightJustified(4) + QLatin1Char(' ') +
-            c[4].rightJustified(4) + QLatin1Char(' ') + c[5].rightJustified(14) + QLatin1Char(' ') +
-            c[6].leftJustified(10) + QLatin1Char(' ') + c[7] + QLatin1Char('\n');
-  }
-  text.replace(QChar(0x00B0), QLatin1Char('`'));
-  return text;
-}
-
-QString ExportText(const TAttributeTable &attributes, TDisplayMode mode) {
-  std::vector<TAttributeCells> rows;
-  rows.reserve(attributes.Entries.size());
-  for (const TAttributeEntry &entry : attributes.Entries)
-    rows.push_back(AttributeCells(entry, mode));
-  return ExportText(rows);
-}
 
 QByteArray ExportJson(const TAttributeTable &attributes) {
   QJsonArray list;

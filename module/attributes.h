@@ -1,7 +1,8 @@
 // The SMART attribute section (section 10) of a module: its two header
 // layouts, the value and threshold tables, and every text the attribute
-// list, its clipboard export and the command line show. Headless: the main
-// window and the batch modes only lay these results out.
+// list, its clipboard export and the command line show (the list's columns
+// are attributecolumns.h). Headless: the main window and the batch modes
+// only lay these results out.
 #pragma once
 
 #include "module/moduleformat.h"
@@ -78,6 +79,11 @@ struct TAttributeTable {
 // module needs. Raises EReadError as either step does.
 [[nodiscard]] TAttributeTable DecodeModule(const QByteArray &image, TSectionTable &table, TDirectoryInfo &info);
 
+// The ID as the list shows it: three places, blanks in front ("  5", " C2").
+[[nodiscard]] QString IdText(std::uint8_t id, TDisplayMode mode);
+// A value, worst or threshold: at least two upper-case hex digits, or
+// plain decimal.
+[[nodiscard]] QString ByteText(std::uint8_t value, TDisplayMode mode);
 [[nodiscard]] QString AttributeName(std::uint16_t id);
 [[nodiscard]] QString HealthText(int value, int threshold, int worst);
 [[nodiscard]] QString FlagsText(std::uint8_t flagByte);
@@ -86,16 +92,6 @@ struct TAttributeTable {
 // after a check-box change.
 [[nodiscard]] QString FlagsWordText(std::uint16_t flags);
 
-// The list's cells in column order: ID, Name, Value, Worst, Thresh, RAW,
-// Health, Flags.
-inline constexpr int AttributeColumnCount = 8;
-using TAttributeCells = std::array<QString, AttributeColumnCount>;
-[[nodiscard]] TAttributeCells AttributeCells(const TAttributeEntry &entry, TDisplayMode mode);
-
-// The clipboard text of the list: one fixed-width line per row, "°" turned
-// into "`".
-[[nodiscard]] QString ExportText(const std::vector<TAttributeCells> &rows);
-[[nodiscard]] QString ExportText(const TAttributeTable &attributes, TDisplayMode mode);
 // The rows as a JSON document (UTF-8), field names after smartctl's.
 [[nodiscard]] QByteArray ExportJson(const TAttributeTable &attributes);
 

@@ -26,22 +26,51 @@ TDecoded Decode(const QByteArray &image) {
   return out;
 }
 
-bool FieldDiffers(const TAttributeEntry &a, const TAttributeEntry &b, TAttributeField field) {
-  switch (field) {
-  case TAttributeField::Value:
-    return a.Value != b.Value;
-  case TAttributeField::Worst:
-    return a.Worst != b.Worst;
-  case TAttributeField::Threshold:
-    return a.Threshold != b.Threshold;
-  case TAttributeField::Raw:
-    return a.Raw != b.Raw;
-  case TAttributeField::Flags:
-    return (a.Flags & ~HiddenFlag) != (b.Flags & ~HiddenFlag);
-  case TAttributeField::Hidden:
-    return a.Hidden() != b.Hidden();
-  }
-  return false;
+// The compared fields in the order their differences are told, each with
+// its name and when two entries differ in it. A field's text is its
+// column's, unless Text says otherwise.
+struct TComparedField {
+  TAttributeField Field;
+  const char *Name;
+  bool (*Differs)(const TAttributeEntry &a, const TAttributeEntry &b);
+  QString (*Text)(const TAttributeEntry &entry, TDisplayMode mode) = nullptr;
+};
+
+const TComparedField ComparedFields[] = {
+    {TAttributeField::Value, "value",
+     [](const TAttributeEntry &a, const TAttributeEntry &b) { return a.Value != b.Value; }},
+    {TAttributeField::Worst, "worst",
+     [](const TAttributeEntry &a, const TAttributeEntry &b) { return a.Worst != b.Worst; }},
+    {TAttributeField::Threshold, "threshold",
+     [](const TAttributeEntry &a, const TAttributeEntry &b) { return a.Threshold != b.Threshold; }},
+    {TAttributeField::Raw, "raw", [](const TAttributeEntry &a, const TAttributeEntry &b) { return a.Raw != b.Raw; }},
+    {TAttributeField::Flags, "flags",
+     [](const TAttributeEntry &a, const TAttributeEntry &b) {
+       return (a.Flags & ~HiddenFlag) != (b.Flags & ~HiddenFlag);
+     },
+     [](const TAttributeEntry &entry, TDisplayMode mode) {
+       // The list shows the low byte only; a difference in the high byte
+       // must still be visible.
+       if (mode == TDisplayMode::Hex)
+         return FlagsWordText(entry.Flags);
+       QString names = FlagsText(entry.FlagByte()).trimmed();
+       if (entry.Flags > 0xFF)
+         names += QStringLiteral(" (") + FlagsWordText(entry.Flags) + QLatin1Char(')');
+       return names;
+     }},
+    {TAttributeField::Hidden, "hidden",
+     [](const TAttributeEntry &a, const TAttributeEntry &b) { return a.Hidden() != b.Hidden(); },
+     [](const TAttributeEntry &entry, TDisplayMode) {
+       return entry.Hidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
+     }},
+};
+
+const TComparedField &Compared(TAttributeField field) {
+  for (const TComparedField &compared : ComparedFields)
+    if (compared.Field == field)
+      return compared;
+  Q_UNREACHABLE();
+  return ComparedFields[0];
 }
 
 // Marks the image bytes the attribute comparison looks at: every byte the
@@ -66,10 +95,10 @@ void MarkCovered(const TDecoded &decoded, QBitArray &covered) {
 }
 
 void MarkChecksumField(TGeneration generation, QBitArray &covered) {
-  if (generation == TGeneration::Royl && covered.size() >= 16)
-    covered.fill(true, 12, 16);
-  else if (covered.size() > 3)
-    covered.setBit(3);
+  const TGenerationFormat &format = GenerationFormat(generation);
+  const qsizetype end = format.ChecksumOffset + format.ChecksumWidth;
+  if (covered.size() >= end)
+    covered.fill(true, format.ChecksumOffset, end);
 }
 
 qint64 CountOtherBytes(const QByteArray &a, const QByteArray &b, const QBitArray &covered) {
@@ -79,10 +108,6 @@ qint64 CountOtherBytes(const QByteArray &a, const QByteArray &b, const QBitArray
     if (!covered.testBit(i) && (i >= common || a[i] != b[i]))
       ++count;
   return count;
-}
-
-QString IdText(std::uint8_t id, TDisplayMode mode) {
-  return QStringLiteral("%1").arg(id, 3, mode == TDisplayMode::Hex ? 16 : 10, QLatin1Char(' ')).toUpper();
 }
 
 QString ChangeName(TDifferenceKind kind) {
@@ -127,9 +152,9 @@ TModuleComparison CompareModules(const QByteArray &a, const QByteArray &b) {
       continue;
     }
     const TAttributeEntry &eb = *candidates[k++];
-    for (TAttributeField field : AttributeFields)
-      if (FieldDiffers(ea, eb, field))
-        out.Differences.push_back({TDifferenceKind::Changed, ea.Id, field, ea, eb});
+    for (const TComparedField &compared : ComparedFields)
+      if (compared.Differs(ea, eb))
+        out.Differences.push_back({TDifferenceKind::Changed, ea.Id, compared.Field, ea, eb});
   }
   std::map<std::uint8_t, size_t> seen;
   for (const TAttributeEntry &eb : db.Attributes.Entries)
@@ -145,49 +170,12 @@ TModuleComparison CompareModules(const QByteArray &a, const QByteArray &b) {
   return out;
 }
 
-QString FieldName(TAttributeField field) {
-  switch (field) {
-  case TAttributeField::Value:
-    return QStringLiteral("value");
-  case TAttributeField::Worst:
-    return QStringLiteral("worst");
-  case TAttributeField::Threshold:
-    return QStringLiteral("threshold");
-  case TAttributeField::Raw:
-    return QStringLiteral("raw");
-  case TAttributeField::Flags:
-    return QStringLiteral("flags");
-  case TAttributeField::Hidden:
-    return QStringLiteral("hidden");
-  }
-  return {};
-}
+QString FieldName(TAttributeField field) { return QLatin1StringView(Compared(field).Name); }
 
 QString FieldText(const TAttributeEntry &entry, TAttributeField field, TDisplayMode mode) {
-  const TAttributeCells cells = AttributeCells(entry, mode);
-  switch (field) {
-  case TAttributeField::Value:
-    return cells[2];
-  case TAttributeField::Worst:
-    return cells[3];
-  case TAttributeField::Threshold:
-    return cells[4];
-  case TAttributeField::Raw:
-    return cells[5];
-  case TAttributeField::Flags: {
-    // The list shows the low byte only; a difference in the high byte
-    // must still be visible.
-    if (mode == TDisplayMode::Hex)
-      return FlagsWordText(entry.Flags);
-    QString names = FlagsText(entry.FlagByte()).trimmed();
-    if (entry.Flags > 0xFF)
-      names += QStringLiteral(" (") + FlagsWordText(entry.Flags) + QLatin1Char(')');
-    return names;
-  }
-  case TAttributeField::Hidden:
-    return entry.Hidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
-  }
-  return {};
+  if (const auto text = Compared(field).Text)
+    return text(entry, mode);
+  return AttributeColumns[ColumnOf(field)].Text(entry, mode);
 }
 
 QString ComparisonText(const TModuleComparison &comparison, TDisplayMode mode, const QString &nameA,

@@ -3,6 +3,7 @@
 // is written.
 #pragma once
 
+#include "module/attributecolumns.h"
 #include "module/attributes.h"
 #include "module/moduleformat.h"
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace module {
-
-// Hidden is bit 7 of the flags; Flags covers the other fifteen bits.
-enum class TAttributeField { Value, Worst, Threshold, Raw, Flags, Hidden };
-inline constexpr TAttributeField AttributeFields[] = {TAttributeField::Value,     TAttributeField::Worst,
-                                                      TAttributeField::Threshold, TAttributeField::Raw,
-                                                      TAttributeField::Flags,     TAttributeField::Hidden};
 
 enum class TDifferenceKind { Changed, Added, Removed };
 
@@ -49,8 +44,8 @@ struct TModuleComparison {
 
 // "value", "worst", "threshold", "raw", "flags", "hidden"
 [[nodiscard]] QString FieldName(TAttributeField field);
-// The field as the list shows it in mode; Flags as the whole word (hex) or
-// the flag names, Hidden as "hidden" or "shown".
+// The field as the column that marks it shows it in mode; Flags as the
+// whole word (hex) or the flag names, Hidden as "hidden" or "shown".
 [[nodiscard]] QString FieldText(const TAttributeEntry &entry, TAttributeField field, TDisplayMode mode);
 
 // One line per difference, then the count of other bytes and both checksum

@@ -16,7 +16,16 @@ const uchar *Bytes(const QByteArray &image, qint64 offset, qint64 width) {
   return reinterpret_cast<const uchar *>(image.constData()) + offset;
 }
 
-std::uint32_t WordSum(const QByteArray &image) {
+// All ones in a checksum field of width bytes.
+std::uint32_t FieldMask(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
+
+QString HexDigits(std::uint32_t value, int width) {
+  return QStringLiteral("%1").arg(value, 2 * width, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+std::uint32_t SumOfWords(const QByteArray &image) {
   std::uint32_t sum = 0;
   const qint64 words = image.size() / 4;
   const auto *data = reinterpret_cast<const uchar *>(image.constData());
@@ -25,14 +34,12 @@ std::uint32_t WordSum(const QByteArray &image) {
   return sum;
 }
 
-std::uint8_t ByteSum(const QByteArray &image) {
+std::uint32_t SumOfBytes(const QByteArray &image) {
   std::uint8_t sum = 0;
   for (char c : image)
     sum = static_cast<std::uint8_t>(sum + static_cast<uchar>(c));
   return sum;
 }
-
-} // namespace
 
 QString HexOffset(qint64 offset) { return QStringLiteral("0x") + QString::number(offset, 16).toUpper(); }
 
@@ -49,28 +56,48 @@ std::uint16_t ReadU16(const QByteArray &image, qint64 offset) {
 }
 
 std::uint32_t ReadUInt(const QByteArray &image, qint64 offset, int width) {
+  if (width == 1)
+    return *Bytes(image, offset, 1);
   return width == 4 ? ReadU32(image, offset) : ReadU16(image, offset);
 }
 
-TGeneration GenerationOf(const QByteArray &image) {
-  return ReadU32(image, 0) == RoylSignature ? TGeneration::Royl : TGeneration::Older;
+const TGenerationFormat &GenerationFormat(TGeneration generation) {
+  for (const TGenerationFormat &format : GenerationFormats)
+    if (format.Generation == generation)
+      return format;
+  Q_UNREACHABLE();
+  return GenerationFormats[0];
 }
 
-QString GenerationName(TGeneration generation) {
-  return generation == TGeneration::Royl ? QStringLiteral("ROYL") : QStringLiteral("older");
+const TGenerationFormat &GenerationFormatOf(const QByteArray &image) {
+  const std::uint32_t word = ReadU32(image, 0);
+  const TGenerationFormat *fallback = nullptr;
+  for (const TGenerationFormat &format : GenerationFormats) {
+    if (format.Signature != 0 && format.Signature == word)
+      return format;
+    if (format.Signature == 0 && !fallback)
+      fallback = &format;
+  }
+  return *fallback;
 }
+
+TGeneration GenerationOf(const QByteArray &image) { return GenerationFormatOf(image).Generation; }
+
+QString GenerationName(TGeneration generation) { return QLatin1StringView(GenerationFormat(generation).Name); }
 
 void ReadSectionDirectory(const QByteArray &image, TSectionTable &table, TDirectoryInfo &info) {
   table.Clear();
   info = TDirectoryInfo{};
-  // Too short for a signature: an older module's header is still the
-  // nearest thing to say it falls short of.
-  info.Generation = image.size() >= 4 ? GenerationOf(image) : TGeneration::Older;
-  const int header = info.Generation == TGeneration::Royl ? RoylHeaderSize : OlderDirectoryOffset;
-  if (image.size() < header)
-    throw EReadError(
-        QStringLiteral("the file is %1 bytes, shorter than the %2-byte header").arg(image.size()).arg(header));
-  info.Offset = info.Generation == TGeneration::Royl ? ReadU16(image, 6) : OlderDirectoryOffset;
+  // Too short for a signature: the header of a module without one is still
+  // the nearest thing to say it falls short of.
+  const TGenerationFormat &format =
+      image.size() >= 4 ? GenerationFormatOf(image) : GenerationFormat(TGeneration::Older);
+  info.Generation = format.Generation;
+  if (image.size() < format.HeaderSize)
+    throw EReadError(QStringLiteral("the file is %1 bytes, shorter than the %2-byte header")
+                         .arg(image.size())
+                         .arg(format.HeaderSize));
+  info.Offset = format.DirectoryField >= 0 ? ReadU16(image, format.DirectoryField) : format.FixedDirectory;
   const auto directoryPastEnd = [&] {
     return EReadError(
         QStringLiteral("the section directory (offset %1) ends %2").arg(HexOffset(info.Offset), PastEnd(image)));
@@ -103,57 +130,65 @@ void ReadSectionDirectory(const QByteArray &image, TSectionTable &table, TDirect
 }
 
 void UpdateChecksum(QByteArray &image, bool fix) {
-  if (GenerationOf(image) == TGeneration::Royl) {
-    // The checksum word must lie inside the image; a stream would grow the
-    // file to make room, which is never what a save of a module wants.
-    if (image.size() < RoylHeaderSize)
-      throw EReadError(QStringLiteral("the checksum field (offset 0xC, 4 bytes) lies %1").arg(PastEnd(image)));
-    qToLittleEndian<quint32>(0, image.data() + 12);
-    const std::uint32_t sum = WordSum(image);
-    qToLittleEndian<quint32>(fix ? 0u - sum : 0u, image.data() + 12);
-  } else {
-    const char stored = image[3];
-    image[3] = 0;
-    const std::uint8_t sum = ByteSum(image);
-    image[3] = static_cast<char>(fix ? static_cast<std::uint8_t>(0u - sum) : 0u);
-    // The older format's checksum byte is the signature's last byte: a
-    // module starting "ROY" whose sum needs an "L" there would be saved as
-    // one that reads as the newer format, with another layout and sum.
-    if (GenerationOf(image) == TGeneration::Royl) {
-      image[3] = stored;
-      throw EReadError(QStringLiteral("the checksum byte (offset 0x3) would have to be 4Ch, which makes the module "
-                                      "start with \"ROYL\" and read as the newer format"));
-    }
+  const TGenerationFormat &format = GenerationFormatOf(image);
+  const int at = format.ChecksumOffset;
+  const int width = format.ChecksumWidth;
+  // The field must lie inside the image; a stream would grow the file to
+  // make room, which is never what a save of a module wants.
+  if (image.size() < at + width)
+    throw EReadError(QStringLiteral("the checksum field (offset %1, %2 bytes) lies %3")
+                         .arg(HexOffset(at))
+                         .arg(width)
+                         .arg(PastEnd(image)));
+  const QByteArray stored = image.mid(at, width);
+  const auto store = [&](std::uint32_t value) {
+    for (int i = 0; i < width; ++i)
+      image[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  store(0);
+  const std::uint32_t value = fix ? (0u - format.Sum(image)) & FieldMask(width) : 0u;
+  store(value);
+  // A field that lies inside another generation's signature could turn the
+  // module into that generation, with another layout and sum: the older
+  // format's byte at 3 is the last of "ROYL", so a module starting "ROY"
+  // whose sum needs an "L" there is refused.
+  if (const TGenerationFormat &now = GenerationFormatOf(image); &now != &format) {
+    image.replace(at, width, stored);
+    QByteArray signature(4, '\0');
+    qToLittleEndian<quint32>(now.Signature, signature.data());
+    throw EReadError(
+        QStringLiteral("the checksum %1 (offset %2) would have to be %3h, which makes the module start with "
+                       "\"%4\" and read as %5")
+            .arg(width == 1 ? QStringLiteral("byte") : QStringLiteral("field"), HexOffset(at), HexDigits(value, width),
+                 QString::fromLatin1(signature), QLatin1StringView(now.Called)));
   }
 }
 
 bool ChecksumIsRight(const QByteArray &image) {
-  if (GenerationOf(image) == TGeneration::Royl)
-    return WordSum(image) == 0;
-  return ByteSum(image) == 0;
+  const TGenerationFormat &format = GenerationFormatOf(image);
+  return (format.Sum(image) & FieldMask(format.ChecksumWidth)) == 0;
 }
 
 TChecksumState ChecksumState(const QByteArray &image) {
+  const TGenerationFormat &format = GenerationFormatOf(image);
   TChecksumState state;
-  state.Generation = GenerationOf(image);
+  state.Generation = format.Generation;
   // The field takes part in the sum: what a save stores there is the
   // stored value less the whole sum.
-  if (state.Generation == TGeneration::Royl) {
-    state.Stored = ReadU32(image, 12);
-    state.Computed = state.Stored - WordSum(image);
-  } else {
-    state.Stored = static_cast<uchar>(image[3]);
-    state.Computed = static_cast<std::uint8_t>(state.Stored - ByteSum(image));
-  }
+  state.Stored = ReadUInt(image, format.ChecksumOffset, format.ChecksumWidth);
+  state.Computed = (state.Stored - format.Sum(image)) & FieldMask(format.ChecksumWidth);
   return state;
+}
+
+QString ChecksumFieldText(TGeneration generation, std::uint32_t value) {
+  return HexDigits(value, GenerationFormat(generation).ChecksumWidth);
 }
 
 QString ChecksumText(const TChecksumState &state) {
   if (state.Right())
     return QStringLiteral("Checksum OK");
-  const int digits = state.Generation == TGeneration::Royl ? 8 : 2;
-  auto hex = [digits](std::uint32_t v) { return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper(); };
-  return QStringLiteral("Checksum wrong: stored %1, computed %2").arg(hex(state.Stored), hex(state.Computed));
+  return QStringLiteral("Checksum wrong: stored %1, computed %2")
+      .arg(ChecksumFieldText(state.Generation, state.Stored), ChecksumFieldText(state.Generation, state.Computed));
 }
 
 } // namespace module

@@ -2,11 +2,13 @@
 #include "module/report.h"
 
 #include <QFileInfo>
-#include <iterator>
 
 namespace module {
 
 namespace {
+
+// The report's own last column, after the list's.
+constexpr int NoteWidth = 11;
 
 QString Escaped(const QString &text) { return text.toHtmlEscaped(); }
 
@@ -41,10 +43,6 @@ TReport ModuleReport(const QString &fileName, const QByteArray &image, TDisplayM
 }
 
 QString ReportHtml(const TReport &report) {
-  static const char *const headers[] = {"ID", "Name", "Value", "Worst", "Thresh", "RAW", "Health", "Flags", "Note"};
-  // Percentages of the page width: the text document gives a column no
-  // more than it is told, and a name that wraps costs the page a line.
-  static const int widths[] = {4, 27, 6, 6, 6, 18, 11, 11, 11};
   const QString title = QStringLiteral("Module report: ") + report.FileName;
   QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
                                 "<body style=\"font-family: sans-serif; font-size: 7pt;\">\n"
@@ -64,10 +62,15 @@ QString ReportHtml(const TReport &report) {
   html += QStringLiteral("</table>\n<p></p>\n");
 
   html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\">\n<tr>");
-  for (int c = 0; c < int(std::size(headers)); ++c)
-    html += QStringLiteral("<th width=\"%1%\" style=\"white-space: nowrap;\">%2</th>")
-                .arg(widths[c])
-                .arg(QLatin1String(headers[c]));
+  // Percentages of the page width: the text document gives a column no
+  // more than it is told, and a name that wraps costs the page a line.
+  const auto heading = [&](int width, const char *text) {
+    html +=
+        QStringLiteral("<th width=\"%1%\" style=\"white-space: nowrap;\">%2</th>").arg(width).arg(QLatin1String(text));
+  };
+  for (const TAttributeColumn &column : AttributeColumns)
+    heading(column.ReportWidth, column.Title);
+  heading(NoteWidth, "Note");
   html += QStringLiteral("</tr>\n");
   int failing = 0;
   int hidden = 0;
@@ -82,9 +85,9 @@ QString ReportHtml(const TReport &report) {
       style = QStringLiteral(" style=\"color: #707070; font-style: italic;\"");
     html += QStringLiteral("<tr%1>").arg(style);
     for (int c = 0; c < AttributeColumnCount; ++c) {
-      const bool number = c == 0 || (c >= 2 && c <= 5);
+      const bool right = AttributeColumns[c].ReportAlignment.testFlag(Qt::AlignRight);
       html += QStringLiteral("<td%1>%2</td>")
-                  .arg(number ? QStringLiteral(" align=\"right\"") : QString(), Escaped(row.Cells[c]));
+                  .arg(right ? QStringLiteral(" align=\"right\"") : QString(), Escaped(row.Cells[c]));
     }
     html += QStringLiteral("<td>%1</td></tr>\n").arg(RowNote(row));
   }

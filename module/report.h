@@ -4,6 +4,7 @@
 // document understands; laying it out as a file is the writer's part.
 #pragma once
 
+#include "module/attributecolumns.h"
 #include "module/attributes.h"
 #include "module/moduleformat.h"
 

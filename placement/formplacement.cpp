@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -129,9 +130,11 @@ bool TFormPlacement::eventFilter(QObject *watched, QEvent *event) {
   }
   if (event->type() == QEvent::Close && !resendingClose_) {
     // The form's own close handler decides first whether it may close.
-    resendingClose_ = true;
-    QCoreApplication::sendEvent(form_, event);
-    resendingClose_ = false;
+    {
+      resendingClose_ = true;
+      const auto resent = qScopeGuard([this] { resendingClose_ = false; });
+      QCoreApplication::sendEvent(form_, event);
+    }
     if (event->isAccepted() && Active && form_ && form_->isWindow())
       SaveFormPlacement();
     return true;
@@ -144,8 +147,8 @@ void TFormPlacement::FormDestroy() {
     return;
   if (Active && !saveDone_) {
     savingAtDestroy_ = true;
+    const auto saved = qScopeGuard([this] { savingAtDestroy_ = false; });
     SaveFormPlacement();
-    savingAtDestroy_ = false;
   }
   destroyed_ = true;
 }

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int FormatRole = Qt::UserRole + 1;
 
-bool IsTextFormat(TClipFormat format) { return format == cfText || format == cfOemText; }
-
 } // namespace
 
 TFormatSelDialog::TFormatSelDialog(QWidget *owner) : QDialog(owner) {
@@ -56,26 +54,8 @@ TFormatSelDialog::TFormatSelDialog(QWidget *owner) : QDialog(owner) {
 }
 
 QString TFormatSelDialog::FormatName(TClipFormat format) {
-  static const char *const standard[] = {
-      "Text",
-      "Bitmap Picture",
-      "Metafile Picture",
-      "Microsoft Symbolic Link (SYLK) data",
-      "Software Arts' Data Interchange Format",
-      "Tagged Image File Format (TIFF) Picture",
-      "OEM Text",
-      "Device Independent Bitmap Picture",
-      "Color Palete",
-      "Pen Data",
-      "RIFF Audio Data",
-      "Wave Audio",
-      "Unicode Text",
-      "Enhanced Metafile Picture",
-      "File List",
-      "Text Locale",
-  };
-  if (format >= cfText && format <= cfLocale)
-    return QLatin1StringView(standard[format - cfText]);
+  if (const TClipFormatRow *row = FormatRow(format); row && row->Standard)
+    return QLatin1StringView(row->Name);
   const QString name = RegisteredFormatName(format).left(512).trimmed();
   return name.isEmpty() ? QStringLiteral("(%1)").arg(format) : name;
 }
@@ -102,7 +82,7 @@ TClipFormat TFormatSelDialog::SelectedFormat() const {
   return item && item->isSelected() ? TClipFormat(item->data(FormatRole).toInt()) : 0;
 }
 
-void TFormatSelDialog::EntryClicked() { cbHexText->setEnabled(IsTextFormat(SelectedFormat())); }
+void TFormatSelDialog::EntryClicked() { cbHexText->setEnabled(IsHexTextFormat(SelectedFormat())); }
 
 bool ExecuteFormatSelDialog(QWidget *owner, const std::vector<TClipFormat> &candidates, TClipFormat &format,
                             bool &hexText) {
@@ -117,7 +97,7 @@ bool ExecuteFormatSelDialog(QWidget *owner, const std::vector<TClipFormat> &cand
   if (!chosen)
     return false;
   format = chosen;
-  if (IsTextFormat(chosen))
+  if (IsHexTextFormat(chosen))
     hexText = dialog.cbHexText->isChecked();
   TFormatSelDialog::LastChosenFormat = chosen;
   return true;

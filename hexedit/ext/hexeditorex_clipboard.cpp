@@ -133,12 +133,12 @@ THResult THexEditorEx::InsertFromDataObject(IHexDataObject &object, std::uint32_
     // The dialog's "Hex text" box decides this paste only: the control's
     // setting also rules later copies and pastes.
     bool hexText = clipboardAsHexText_;
-    const bool chosen = format == EditorFormats().Editor || format == cfHDrop ||
-                        ChooseDataFormat(AcceptedFormats(), object, hexText, SlotFormatRef(slot));
+    const bool chosen =
+        AlwaysAccepted(format) || ChooseDataFormat(AcceptedFormats(), object, hexText, SlotFormatRef(slot));
     if (chosen) {
       format = SlotFormat(slot);
       result = ReadFormatBytes(object, TFormatEnum(object), format, effect == EffectLink, UnicodeBigEndian(), bytes);
-      if (result == ResultOk && (format == cfText || format == cfOemText) && slot == PasteSlot && hexText)
+      if (result == ResultOk && IsHexTextFormat(format) && slot == PasteSlot && hexText)
         bytes = ::HexTextToBytes(QByteArrayView(bytes), SwapNibbles());
       const qint32 count = qint32(std::min<qsizetype>(bytes.size(), THexMemoryStream::MaxSize));
       const qint32 whole = count - count % BytesPerUnit();

@@ -79,11 +79,12 @@ TQtDataObject::TQtDataObject(const QMimeData *mime) : mime_(mime) {
   }
   for (const QString &type : mime->formats()) {
     const TClipFormat format = FormatOfMimeType(type);
+    const TDataForm form = DataFormOf(format);
     // A file list is a list of files: links to anything else are no file.
-    if (!format || Find(format) || (format == cfHDrop && LocalFiles(*mime).isEmpty()))
+    if (!format || Find(format) || (form == TDataForm::Files && LocalFiles(*mime).isEmpty()))
       continue;
     TFormatEtc description = GlobalFormat(format);
-    if (format == cfBitmap)
+    if (form == TDataForm::Image)
       description.Tymed = TymedGdi;
     offers_.push_back({description, type});
   }
@@ -102,15 +103,15 @@ THResult TQtDataObject::GetData(const TFormatEtc &request, TStgMedium &medium) {
     return ResultInvalidFormat;
   if (!mime_)
     return ResultFail;
-  switch (request.Format) {
-  case cfText:
+  switch (DataFormOf(request.Format)) {
+  case TDataForm::Text:
     // A platform text in the display page, as the system would convert it.
     medium.Global = codepages::StringToAnsi(mime_->text()) + '\0';
     break;
-  case cfHDrop:
+  case TDataForm::Files:
     medium.Files = LocalFiles(*mime_);
     break;
-  case cfBitmap: {
+  case TDataForm::Image: {
     const QImage image = qvariant_cast<QImage>(mime_->imageData());
     if (image.isNull())
       return ResultFail;
@@ -118,7 +119,7 @@ THResult TQtDataObject::GetData(const TFormatEtc &request, TStgMedium &medium) {
     medium.Tymed = TymedGdi;
     return ResultOk;
   }
-  default:
+  case TDataForm::Bytes:
     medium.Global = mime_->data(offer->MimeType);
     break;
   }

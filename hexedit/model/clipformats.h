@@ -1,7 +1,8 @@
 // The clipboard's vocabulary as the hex editor speaks it: the result codes
 // of the data-object interfaces, format descriptions and storage media, the
-// standard and registered format numbers, and the one table that says which
-// MIME type each format travels as.
+// standard and registered format numbers, and the table of formats: one row
+// each, with its name, the MIME type it travels as, how the editor renders
+// it and how a paste or a drop reads it. Adding a format is adding a row.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace hexclip {
@@ -71,24 +73,6 @@ inline constexpr TClipFormat FirstRegisteredFormat = 0xC000;
 // The registered name of a number; empty for standard and unknown numbers.
 [[nodiscard]] QString RegisteredFormatName(TClipFormat format);
 
-// The formats the editor registers, all at the first call, in this order.
-struct TEditorFormats {
-  TClipFormat Editor;
-  TClipFormat RegEditHexData;
-  TClipFormat RichText;
-  TClipFormat Html;
-  TClipFormat FileContents;
-  TClipFormat FileGroupDescriptor;
-  TClipFormat PerformedDropEffect;
-  TClipFormat LogicalPerformedDropEffect;
-};
-[[nodiscard]] const TEditorFormats &EditorFormats();
-[[nodiscard]] QString EditorFormatName();
-
-// The formats a paste or a drop looks for, in priority order: the private
-// format and file lists, then with otherFormats all the others.
-[[nodiscard]] std::vector<TClipFormat> AcceptedFormats(bool otherFormats);
-
 // --- format descriptions and media ---
 
 inline constexpr std::uint32_t AspectContent = 1;
@@ -134,6 +118,108 @@ struct TStgMedium {
   std::shared_ptr<const THexMediumHandle> Handle;
   void Release() { *this = TStgMedium(); }
 };
+
+// --- the editor's own blocks ---
+
+inline constexpr char EditorClipboardFormatName[] = "THexEditorEx Clipboard Format";
+// The private block: "HXED", this version, the count, the bytes.
+inline constexpr std::uint32_t EditorBlockMagic = 0x44455848;
+inline constexpr std::uint32_t EditorBlockVersion = 0x00010001;
+inline constexpr qsizetype EditorBlockHeader = 12;
+// "FileGroupDescriptor": an item count, then one file descriptor.
+inline constexpr qsizetype DescriptorBlockSize = 336;
+
+// The platform's file time (100 ns units since 1601) of the current moment.
+[[nodiscard]] std::uint64_t CurrentFileTime();
+
+// What the editor's data object renders from: a copy of the selected bytes
+// and the control's settings when it was made.
+struct TClipSnapshot {
+  QByteArray Bytes;
+  QString DescriptorName; // of the virtual file
+  bool AsHexText = false;
+  bool SwapNibbles = false;
+};
+
+// --- the table of formats ---
+
+// What a format's data is, which says how it travels through Qt's MIME data
+// and what a medium of it carries.
+enum class TDataForm {
+  Bytes, // a block of memory, as it is
+  Text,  // a block of display-page text up to a zero byte; UTF-8 as MIME text
+  Files, // a list of file names: the MIME data's local file URLs
+  Image, // a picture handle, which Qt carries as its own image
+};
+
+// Which pastes and drops look for a format.
+enum class TAccepted {
+  Never,
+  Always,     // taken without asking which, ahead of every other
+  WithOthers, // only while the control supports other formats
+};
+
+struct TClipFormatRow {
+  // The platform's number of a standard format; 0 for one registered by Name.
+  TClipFormat Standard = 0;
+  // The registered name, or the name a standard format has in the format
+  // dialog.
+  const char *Name = nullptr;
+  // The MIME type the format travels as. Without one a registered name
+  // travels as Qt's wrapper for a named platform format, a standard format
+  // not at all (never offered, never taken).
+  const char *MimeType = nullptr;
+  TDataForm Form = TDataForm::Bytes;
+  TAccepted Accepted = TAccepted::Never;
+  // The block the editor's data object renders; none for a format it does
+  // not offer.
+  QByteArray (*Render)(const TClipSnapshot &snapshot) = nullptr;
+  // The bytes a paste or a drop takes from a block (size bytes at block;
+  // null and 0 when there is none) or a picture handle; none takes the
+  // whole block. Never reads beyond the block.
+  QByteArray (*Read)(const std::uint8_t *block, qint64 size, const THexMediumHandle *handle, bool bigEndian) = nullptr;
+  // Text that a paste may read as hex digits.
+  bool HexText = false;
+  // Rendered at any index (a virtual file's contents); other formats take
+  // -1 and 0 only.
+  bool AnyIndex = false;
+  // Taken from a drop target through SetData: the effect it performed.
+  bool PerformedEffect = false;
+};
+
+// Every format the editor knows, in the order a paste or a drop looks for
+// them, which is also the order the editor's data object lists those it
+// renders.
+[[nodiscard]] std::span<const TClipFormatRow> ClipFormats();
+// A row's number: the standard one, or its name's, registered together
+// with every other name of the table at the first call.
+[[nodiscard]] TClipFormat FormatOf(const TClipFormatRow &row);
+// The row of a format; null for one the table does not hold.
+[[nodiscard]] const TClipFormatRow *FormatRow(TClipFormat format);
+
+// Handles on the registered formats that code asks for by name.
+struct TEditorFormats {
+  TClipFormat Editor;
+  TClipFormat RegEditHexData;
+  TClipFormat RichText;
+  TClipFormat Html;
+  TClipFormat FileContents;
+  TClipFormat FileGroupDescriptor;
+  TClipFormat PerformedDropEffect;
+  TClipFormat LogicalPerformedDropEffect;
+};
+[[nodiscard]] const TEditorFormats &EditorFormats();
+[[nodiscard]] QString EditorFormatName();
+
+// The formats a paste or a drop looks for, in priority order: those always
+// accepted, then with otherFormats all the others.
+[[nodiscard]] std::vector<TClipFormat> AcceptedFormats(bool otherFormats);
+// The private format and file lists: taken without asking which.
+[[nodiscard]] bool AlwaysAccepted(TClipFormat format);
+// Text that a paste may read as hex digits (text and OEM text).
+[[nodiscard]] bool IsHexTextFormat(TClipFormat format);
+// What a format's data is; a block for one the table does not hold.
+[[nodiscard]] TDataForm DataFormOf(TClipFormat format);
 
 // --- formats as MIME types ---
 

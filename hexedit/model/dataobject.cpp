@@ -6,37 +6,15 @@
 #include "base/filecheck.h"
 #include "hexedit/model/codepages.h"
 #include "hexedit/model/hexmemorystream.h"
-#include "hexedit/model/translation.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
-#include <cstring>
 
 namespace hexclip {
 
 namespace {
-
-// Offsets in "FileGroupDescriptor": an item count, then one descriptor.
-constexpr qsizetype DescriptorStart = 4;
-constexpr qsizetype DescriptorFlags = DescriptorStart + 0;
-constexpr qsizetype DescriptorWriteTime = DescriptorStart + 56;
-constexpr qsizetype DescriptorSizeLow = DescriptorStart + 68;
-constexpr qsizetype DescriptorFileName = DescriptorStart + 72;
-constexpr qsizetype FileNameChars = 260;
-constexpr std::uint32_t WriteTimeAndSizeValid = 0x60;
-
-constexpr qsizetype EditorHeaderSize = 12;
-
-void PutU32(QByteArray &block, qsizetype at, std::uint32_t value) { qToLittleEndian(value, block.data() + at); }
-
-std::uint32_t U32At(const std::uint8_t *p) { return qFromLittleEndian<std::uint32_t>(p); }
-
-QByteArray Copy(const std::uint8_t *p, qint64 count) {
-  return QByteArray(reinterpret_cast<const char *>(p), qsizetype(count));
-}
 
 // The whole of a pasted or dropped file. Only regular files: a device or a
 // pipe named in a foreign file list could block or never end.
@@ -58,26 +36,31 @@ QByteArray ReadWholeFile(const QString &name) {
 
 TFormatEtc GlobalFormat(TClipFormat format) { return TFormatEtc{format, false, AspectContent, -1, TymedHGlobal}; }
 
-const std::array<TFormatEtc, THexEnumFormatETC::FormatCount> &RenderedFormats() {
-  static const std::array<TFormatEtc, THexEnumFormatETC::FormatCount> formats{
-      GlobalFormat(EditorFormats().Editor), GlobalFormat(cfText), GlobalFormat(EditorFormats().FileGroupDescriptor),
-      GlobalFormat(EditorFormats().FileContents), GlobalFormat(EditorFormats().RegEditHexData)};
+const std::vector<TFormatEtc> &RenderedFormats() {
+  static const std::vector<TFormatEtc> formats = [] {
+    std::vector<TFormatEtc> rendered;
+    for (const TClipFormatRow &row : ClipFormats())
+      if (row.Render)
+        rendered.push_back(GlobalFormat(FormatOf(row)));
+    return rendered;
+  }();
   return formats;
 }
 
 // ---------------------------------------------------------------- enumerator
 
 THResult THexEnumFormatETC::Next(std::uint32_t count, TFormatEtc *descriptions, std::uint32_t *fetched) {
+  const std::vector<TFormatEtc> &formats = RenderedFormats();
   std::uint32_t copied = 0;
-  while (copied < count && cursor_ < FormatCount)
-    descriptions[copied++] = RenderedFormats()[cursor_++];
+  while (copied < count && cursor_ < formats.size())
+    descriptions[copied++] = formats[cursor_++];
   if (fetched)
     *fetched = copied;
   return copied == count ? ResultOk : ResultFalse;
 }
 
 THResult THexEnumFormatETC::Skip(std::uint32_t count) {
-  if (count >= FormatCount - cursor_)
+  if (count >= RenderedFormats().size() - cursor_)
     return ResultFalse;
   cursor_ += count;
   return ResultOk;
@@ -121,57 +104,12 @@ QString DescriptorNameOf(const QString &documentName) {
   return QStringLiteral("Dump of %1.bin").arg(name).left(255);
 }
 
-std::uint64_t CurrentFileTime() {
-  constexpr std::uint64_t UnixEpoch = 116444736000000000ULL;
-  return UnixEpoch + std::uint64_t(QDateTime::currentMSecsSinceEpoch()) * 10000;
-}
-
 THexDataObject::THexDataObject(QByteArray bytes, const QString &documentName, bool asHexText, bool swapNibbles)
-    : bytes_(std::move(bytes)), descriptorName_(DescriptorNameOf(documentName)), asHexText_(asHexText),
-      swapNibbles_(swapNibbles) {}
+    : snapshot_{std::move(bytes), DescriptorNameOf(documentName), asHexText, swapNibbles} {}
 
 QByteArray THexDataObject::Render(TClipFormat format) const {
-  const TEditorFormats &f = EditorFormats();
-  const qsizetype n = bytes_.size();
-  const auto *source = reinterpret_cast<const std::uint8_t *>(bytes_.constData());
-  if (format == f.Editor) {
-    QByteArray block(EditorHeaderSize + n, '\0');
-    PutU32(block, 0, BlockMagic);
-    PutU32(block, 4, BlockVersion);
-    PutU32(block, 8, std::uint32_t(n));
-    std::copy_n(bytes_.constData(), n, block.data() + EditorHeaderSize);
-    return block;
-  }
-  if (format == f.RegEditHexData) {
-    QByteArray block(4 + n, '\0');
-    PutU32(block, 0, std::uint32_t(n));
-    std::copy_n(bytes_.constData(), n, block.data() + 4);
-    return block;
-  }
-  if (format == cfText) {
-    if (asHexText_) {
-      QByteArray block(2 * n + 1, '\0');
-      BytesToHexText(source, block.data(), n, swapNibbles_);
-      return block;
-    }
-    const qsizetype length = std::min(n, bytes_.indexOf('\0') < 0 ? n : bytes_.indexOf('\0'));
-    QByteArray block(length + 1, '\0');
-    std::copy_n(bytes_.constData(), length, block.data());
-    return block;
-  }
-  if (format == f.FileGroupDescriptor) {
-    QByteArray block(DescriptorSize, '\0');
-    PutU32(block, 0, 1);
-    PutU32(block, DescriptorFlags, WriteTimeAndSizeValid);
-    qToLittleEndian<std::uint64_t>(CurrentFileTime(), block.data() + DescriptorWriteTime);
-    PutU32(block, DescriptorSizeLow, std::uint32_t(n));
-    const QByteArray name = codepages::StringToAnsi(descriptorName_).left(FileNameChars - 1);
-    std::copy_n(name.constData(), name.size(), block.data() + DescriptorFileName);
-    return block;
-  }
-  if (format == f.FileContents)
-    return bytes_;
-  return {};
+  const TClipFormatRow *row = FormatRow(format);
+  return row && row->Render ? row->Render(snapshot_) : QByteArray();
 }
 
 THResult THexDataObject::GetData(const TFormatEtc &request, TStgMedium &medium) {
@@ -194,7 +132,8 @@ THResult THexDataObject::QueryGetData(const TFormatEtc &request) {
     return ResultInvalidAspect;
   if (!(request.Tymed & TymedHGlobal))
     return ResultInvalidMedium;
-  if (request.Index != -1 && request.Format != EditorFormats().FileContents && request.Index != 0)
+  const TClipFormatRow *row = FormatRow(request.Format);
+  if (request.Index != -1 && request.Index != 0 && !(row && row->AnyIndex))
     return ResultInvalidIndex;
   const auto &formats = RenderedFormats();
   if (std::none_of(formats.begin(), formats.end(),
@@ -204,12 +143,11 @@ THResult THexDataObject::QueryGetData(const TFormatEtc &request) {
 }
 
 THResult THexDataObject::SetData(const TFormatEtc &format, TStgMedium &medium, bool release) {
-  const TEditorFormats &f = EditorFormats();
+  const TClipFormatRow *row = FormatRow(format.Format);
   THResult result = ResultNotImplemented;
   // A block too short for the value is not read.
-  if ((format.Format == f.PerformedDropEffect || format.Format == f.LogicalPerformedDropEffect) &&
-      medium.Tymed == TymedHGlobal && medium.Global.size() >= 4) {
-    performedEffect_ = U32At(reinterpret_cast<const std::uint8_t *>(medium.Global.constData()));
+  if (row && row->PerformedEffect && medium.Tymed == TymedHGlobal && medium.Global.size() >= 4) {
+    performedEffect_ = qFromLittleEndian<std::uint32_t>(medium.Global.constData());
     result = ResultOk;
   }
   if (release)
@@ -267,63 +205,11 @@ THResult GetDataMedium(IHexDataObject &object, const TFormatEnum &listed, TClipF
 
 QByteArray MediumToBytes(const std::uint8_t *pointer, const THexMediumHandle *handle, TClipFormat format,
                          bool bigEndian, qint64 size) {
-  const TEditorFormats &f = EditorFormats();
-  if (format == f.RichText || format == f.Html)
-    format = cfText;
   if (!pointer || size < 0)
     size = 0;
-  if (format == f.Editor) {
-    if (size < EditorHeaderSize || U32At(pointer) != THexDataObject::BlockMagic ||
-        U32At(pointer + 4) != THexDataObject::BlockVersion)
-      return {};
-    return Copy(pointer + EditorHeaderSize, std::min<qint64>(U32At(pointer + 8), size - EditorHeaderSize));
-  }
-  if (format == f.RegEditHexData) {
-    if (size < 4)
-      return {};
-    return Copy(pointer + 4, std::min<qint64>(U32At(pointer), size - 4));
-  }
-  switch (format) {
-  case cfText:
-  case cfOemText: {
-    const auto *end = size > 0 ? static_cast<const std::uint8_t *>(std::memchr(pointer, 0, size_t(size))) : nullptr;
-    return Copy(pointer, end ? end - pointer : size);
-  }
-  case cfBitmap:
-  case cfMetafilePict:
-  case cfEnhMetafile:
-    return handle ? handle->FileImage() : QByteArray();
-  case cfDib: {
-    if (size == 0)
-      return {};
-    QByteArray bytes(14, '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    return bytes + Copy(pointer, size);
-  }
-  case cfPalette: {
-    if (!handle)
-      return {};
-    const QByteArray entries = handle->PaletteEntries();
-    const qsizetype count = std::min<qsizetype>(entries.size() / 4, 256);
-    QByteArray bytes(4, '\0');
-    qToLittleEndian<std::uint16_t>(0x300, bytes.data());
-    qToLittleEndian<std::uint16_t>(std::uint16_t(count), bytes.data() + 2);
-    return bytes + entries.left(4 * count);
-  }
-  case cfUnicodeText: {
-    QByteArray bytes;
-    for (qint64 i = 0; i + 1 < size && (pointer[i] || pointer[i + 1]); i += 2) {
-      bytes.append(char(pointer[i + (bigEndian ? 1 : 0)]));
-      bytes.append(char(pointer[i + (bigEndian ? 0 : 1)]));
-    }
-    return bytes;
-  }
-  case cfLocale:
-    return Copy(pointer, std::min<qint64>(2, size));
-  default:
-    return Copy(pointer, size);
-  }
+  if (const TClipFormatRow *row = FormatRow(format); row && row->Read)
+    return row->Read(pointer, size, handle, bigEndian);
+  return QByteArray(reinterpret_cast<const char *>(pointer), qsizetype(size));
 }
 
 THResult ReadFormatBytes(IHexDataObject &object, const TFormatEnum &listed, TClipFormat format, bool link,
@@ -333,7 +219,7 @@ THResult ReadFormatBytes(IHexDataObject &object, const TFormatEnum &listed, TCli
   if (!Succeeded(GetDataMedium(object, listed, format, medium)))
     return ResultFail;
   THResult result = ResultFail;
-  if (format == cfHDrop) {
+  if (DataFormOf(format) == TDataForm::Files) {
     for (const QString &name : std::as_const(medium.Files)) {
       result = ResultOk;
       if (link) {

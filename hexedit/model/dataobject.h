@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,10 +54,9 @@ public:
 // content, index -1, global memory.
 [[nodiscard]] TFormatEtc GlobalFormat(TClipFormat format);
 
-// The enumerator of the editor's data object: the five rendered formats.
+// The enumerator of the editor's data object: the rendered formats.
 class THexEnumFormatETC : public IHexEnumFormatEtc {
 public:
-  static constexpr std::uint32_t FormatCount = 5;
   THResult Next(std::uint32_t count, TFormatEtc *descriptions, std::uint32_t *fetched) override;
   THResult Skip(std::uint32_t count) override;
   THResult Reset() override;
@@ -69,25 +67,22 @@ private:
   std::uint32_t cursor_ = 0;
 };
 
-// The five formats in the enumerator's order: the private block, text,
-// "FileGroupDescriptor", "FileContents", "RegEdit_HexData".
-[[nodiscard]] const std::array<TFormatEtc, THexEnumFormatETC::FormatCount> &RenderedFormats();
+// The formats the editor's object renders, in the table's order: the
+// private block, text, "FileGroupDescriptor", "FileContents",
+// "RegEdit_HexData".
+[[nodiscard]] const std::vector<TFormatEtc> &RenderedFormats();
 
 // A snapshot of bytes that renders each format only when asked.
 class THexDataObject : public IHexDataObject {
 public:
-  static constexpr std::uint32_t BlockMagic = 0x44455848; // "HXED"
-  static constexpr std::uint32_t BlockVersion = 0x00010001;
-  static constexpr qsizetype DescriptorSize = 336;
-
   // Copies the bytes; documentName gives the name of the virtual file.
   THexDataObject(QByteArray bytes, const QString &documentName, bool asHexText, bool swapNibbles);
 
-  [[nodiscard]] const QByteArray &Bytes() const noexcept { return bytes_; }
-  [[nodiscard]] qint32 Size() const noexcept { return qint32(bytes_.size()); }
-  [[nodiscard]] const QString &DescriptorName() const noexcept { return descriptorName_; }
-  [[nodiscard]] bool AsHexText() const noexcept { return asHexText_; }
-  [[nodiscard]] bool SwapNibbles() const noexcept { return swapNibbles_; }
+  [[nodiscard]] const QByteArray &Bytes() const noexcept { return snapshot_.Bytes; }
+  [[nodiscard]] qint32 Size() const noexcept { return qint32(snapshot_.Bytes.size()); }
+  [[nodiscard]] const QString &DescriptorName() const noexcept { return snapshot_.DescriptorName; }
+  [[nodiscard]] bool AsHexText() const noexcept { return snapshot_.AsHexText; }
+  [[nodiscard]] bool SwapNibbles() const noexcept { return snapshot_.SwapNibbles; }
   // Set by a drop target through SetData; empty until then.
   [[nodiscard]] std::optional<std::uint32_t> PerformedEffect() const noexcept { return performedEffect_; }
 
@@ -100,19 +95,13 @@ public:
   [[nodiscard]] QByteArray Render(TClipFormat format) const;
 
 private:
-  QByteArray bytes_;
-  QString descriptorName_;
-  bool asHexText_;
-  bool swapNibbles_;
+  TClipSnapshot snapshot_;
   std::optional<std::uint32_t> performedEffect_;
 };
 
 // "Dump of NAME.bin" for a document: its file name without the extension,
 // at most 255 characters.
 [[nodiscard]] QString DescriptorNameOf(const QString &documentName);
-
-// The platform's file time (100 ns units since 1601) of the current moment.
-[[nodiscard]] std::uint64_t CurrentFileTime();
 
 // --- the reading side ---
 
@@ -140,12 +129,13 @@ private:
 // it; ResultFail when the object does not list it.
 THResult GetDataMedium(IHexDataObject &object, const TFormatEnum &listed, TClipFormat format, TStgMedium &medium);
 
-// The bytes of a block (pointer and size) or handle of a format.
+// The bytes of a block (pointer and size) or handle of a format, as the
+// format's row reads them.
 [[nodiscard]] QByteArray MediumToBytes(const std::uint8_t *pointer, const THexMediumHandle *handle, TClipFormat format,
                                        bool bigEndian, qint64 size);
 
-// The bytes of a format that a paste or drop takes from an object: a file
-// list gives the first file's contents, or with the link effect every name
+// The bytes of a format that a paste or drop takes from an object: a list
+// of files gives the first file's contents, or with the link effect every name
 // followed by a zero byte; other formats go through MediumToBytes. The
 // result is ResultOk when bytes were taken. Errors opening or reading a
 // listed file raise.

@@ -23,7 +23,7 @@ QVariant THexMimeData::retrieveData(const QString &mimeType, QMetaType) const {
   TStgMedium medium;
   if (object_->GetData(GlobalFormat(format), medium) != ResultOk)
     return {};
-  if (format != cfText)
+  if (DataFormOf(format) != TDataForm::Text)
     return medium.Global;
   // A MIME text is UTF-8 and ends where its data ends.
   const qsizetype end = medium.Global.indexOf('\0');

@@ -78,6 +78,21 @@ TEST_F(AttributeList, AllEightColumnsAreVisibleAtTheDesignedSizeAndLarger) {
   }
 }
 
+TEST_F(AttributeList, TitlesInOrderAndNumbersAlignedRight) {
+  OpenAt(QSize(837, 685));
+  const char *const titles[] = {"ID", "Name", "Value", "Worst", "Thresh", "RAW", "Health", "Flags"};
+  ASSERT_EQ(list()->columnCount(), 8);
+  for (int c = 0; c < 8; ++c) {
+    SCOPED_TRACE(titles[c]);
+    EXPECT_EQ(list()->headerItem()->text(c), QLatin1StringView(titles[c]));
+    // Value, Worst, Thresh and RAW on the right, title and cells alike; the
+    // others as the list lays them out by itself.
+    const Qt::Alignment expected = c >= 2 && c <= 5 ? Qt::AlignRight : Qt::Alignment();
+    EXPECT_EQ(Qt::Alignment(list()->headerItem()->textAlignment(c)) & Qt::AlignHorizontal_Mask, expected);
+    EXPECT_EQ(Qt::Alignment(list()->topLevelItem(0)->textAlignment(c)) & Qt::AlignHorizontal_Mask, expected);
+  }
+}
+
 TEST_F(AttributeList, LongNameIsCutWithAnEllipsisAndShownWholeInItsTooltip) {
   OpenAt(QSize(837, 685));
   const QString longName = QStringLiteral("Write Error Rate/Count / Multi Zone Error Rate (WD)");

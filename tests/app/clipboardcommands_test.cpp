@@ -1,12 +1,12 @@
 // The hex page's Copy and Paste: the menu, the keys, which editor they act
 // on, and how both editors of the window are set up for the clipboard.
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -30,12 +30,7 @@ protected:
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
-  void LoadHex(const QByteArray &bytes) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    window.heData->LoadFromStream(buffer);
-  }
+  void LoadHex(const QByteArray &bytes) { LoadFromBytes(*window.heData, bytes); }
   void ShowHexPage() {
     window.pgcMain->setCurrentWidget(window.tsHex);
     window.heData->setFocus();

@@ -2,10 +2,10 @@
 #include "app/errorbox.h"
 #include "app/finddialogs.h"
 #include "app/mainwindow.h"
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,12 +32,7 @@ protected:
     errorbox::SetMessageSink({});
     SetDialogRunner({});
   }
-  void Load(const QByteArray &bytes) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    window.heData->LoadFromStream(buffer);
-  }
+  void Load(const QByteArray &bytes) { LoadFromBytes(*window.heData, bytes); }
   QByteArray Data() {
     QByteArray out(window.heData->DataSize(), '\0');
     window.heData->ReadData(out.data(), 0, out.size());

@@ -5,23 +5,24 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Answers the next dialog with a function of the test's choosing.
-class DialogAnswer {
-public:
-  explicit DialogAnswer(std::function<int(QDialog &)> answer) { SetDialogRunner(std::move(answer)); }
-  ~DialogAnswer() { SetDialogRunner({}); }
-};
+// Answers the dialogs with a function of the test's choosing until the
+// returned guard goes.
+[[nodiscard]] auto AnswerDialogs(std::function<int(QDialog &)> answer) {
+  SetDialogRunner(std::move(answer));
+  return qScopeGuard([] { SetDialogRunner({}); });
+}
 
 } // namespace
 
 TEST(FindDialogs, HaveAFixedSizeThatHoldsTheirControls) {
   std::vector<QSize> fixed;
-  DialogAnswer answer([&](QDialog &d) {
+  const auto answer = AnswerDialogs([&](QDialog &d) {
     EXPECT_EQ(d.minimumSize(), d.maximumSize()) << d.windowTitle().toStdString();
     EXPECT_TRUE(d.minimumSize().expandedTo(d.layout()->minimumSize()) == d.minimumSize());
     fixed.push_back(d.minimumSize());
@@ -49,7 +50,7 @@ TEST(IsHexText, DecidesBetweenHexAndText) {
 TEST(FindDialog, FindButtonFollowsTheInputAndGrayedBoxLetsTheInputDecide) {
   TFindRec rec;
   bool sawDisabled = false;
-  DialogAnswer answer([&](QDialog &d) {
+  const auto answer = AnswerDialogs([&](QDialog &d) {
     auto &dlg = static_cast<TdlgFind &>(d);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Find"));
     EXPECT_EQ(dlg.cbText->checkState(), Qt::PartiallyChecked);
@@ -72,7 +73,7 @@ TEST(FindDialog, ReopensWithTheLastInputsAndCancelKeepsThem) {
   rec.IsText = false;
   rec.IgnoreCase = true;
   {
-    DialogAnswer answer([&](QDialog &d) {
+    const auto answer = AnswerDialogs([&](QDialog &d) {
       auto &dlg = static_cast<TdlgFind &>(d);
       EXPECT_EQ(dlg.edFind->text(), QStringLiteral("abc"));
       EXPECT_EQ(dlg.cbText->checkState(), Qt::Unchecked);
@@ -86,7 +87,7 @@ TEST(FindDialog, ReopensWithTheLastInputsAndCancelKeepsThem) {
   }
   EXPECT_EQ(rec.FindText, QStringLiteral("abc"));
   {
-    DialogAnswer answer([&](QDialog &d) {
+    const auto answer = AnswerDialogs([&](QDialog &d) {
       auto &dlg = static_cast<TdlgFind &>(d);
       dlg.cbText->setCheckState(Qt::Checked);
       dlg.edFind->setText(QStringLiteral("ABCD"));
@@ -101,7 +102,7 @@ TEST(FindDialog, ReopensWithTheLastInputsAndCancelKeepsThem) {
 
 TEST(FindDialog, TextIsSearchedAsDisplayPageBytes) {
   TFindRec rec;
-  DialogAnswer answer([&](QDialog &d) {
+  const auto answer = AnswerDialogs([&](QDialog &d) {
     auto &dlg = static_cast<TdlgFind &>(d);
     dlg.edFind->setText(QStringLiteral("5\u20ac \u00b0C"));
     dlg.Button1->click();
@@ -114,7 +115,7 @@ TEST(FindDialog, TextIsSearchedAsDisplayPageBytes) {
 
 TEST(ReplaceDialog, ButtonsFollowTheFindInputOnlyAndReplaceAllIsRecorded) {
   TReplaceRec rec;
-  DialogAnswer answer([&](QDialog &d) {
+  const auto answer = AnswerDialogs([&](QDialog &d) {
     auto &dlg = static_cast<TdlgReplace &>(d);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Replace"));
     QTest::keyClicks(dlg.edReplace, QStringLiteral("xyz"));
@@ -140,7 +141,7 @@ TEST(ReplaceDialog, BoxesStayGrayedForInputsNeverGivenAndTheReplaceButtonIsNotRe
   TReplaceRec rec;
   rec.FindText = QStringLiteral("00 11");
   rec.FindIsText = false;
-  DialogAnswer answer([&](QDialog &d) {
+  const auto answer = AnswerDialogs([&](QDialog &d) {
     auto &dlg = static_cast<TdlgReplace &>(d);
     EXPECT_EQ(dlg.cbFindText->checkState(), Qt::Unchecked);
     EXPECT_EQ(dlg.cbReplaceText->checkState(), Qt::PartiallyChecked); // no replacement yet

@@ -5,12 +5,12 @@
 #include "app/listview.h"
 #include "app/statusbar.h"
 #include "app/valuespanel.h"
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,10 +41,7 @@ protected:
     TWindowTest::TearDown();
   }
   void LoadHex(const QByteArray &bytes) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    window.heData->LoadFromStream(buffer);
+    LoadFromBytes(*window.heData, bytes);
     window.pgcMain->setCurrentWidget(window.tsHex);
     QCoreApplication::processEvents();
   }

@@ -8,7 +8,6 @@
 #include "windowfixture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 // one that succeeds adds one undo step, keeps the bytes before and behind
 // the replaced place (and the size, with the size fixed), and undo and redo
 // give back exactly the bytes before and after it.
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 #include "fuzzcheck.h"
 #include "hexedit/ext/hexeditorex.h"
@@ -13,7 +14,6 @@
 #include "hexedit/model/dataobject.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QMimeData>
 #include <array>
 #include <cstring>
@@ -64,8 +64,7 @@ QByteArray Payload(fuzz::TInput &in) {
   // Now and then a well-formed header of the editor's own block.
   if (in.Byte() < 32) {
     QByteArray header(12, '\0');
-    const std::uint32_t words[3] = {THexDataObject::BlockMagic, THexDataObject::BlockVersion,
-                                    std::uint32_t(in.Below(64))};
+    const std::uint32_t words[3] = {EditorBlockMagic, EditorBlockVersion, std::uint32_t(in.Below(64))};
     std::memcpy(header.data(), words, sizeof words);
     payload.prepend(header);
   }
@@ -114,12 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::uint8_t *initial = nullptr;
   const std::size_t n = in.Take(std::size_t(in.Below(40)), initial);
   TFuzzEditor editor(in);
-  {
-    QByteArray bytes(reinterpret_cast<const char *>(initial), qsizetype(n));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    editor.LoadFromStream(buffer);
-  }
+  LoadFromBytes(editor, QByteArray(reinterpret_cast<const char *>(initial), qsizetype(n)));
   const std::uint8_t switches = in.Byte();
   editor.SetClipboardAsHexText(switches & 1);
   editor.SetSupportsOtherClipFormats(switches & 2);

@@ -2,11 +2,11 @@
 // vector: after every step the data is what the vector says, every undo
 // brings back the bytes before its step and a redo the bytes after the step
 // undone last (there is one level of redo).
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 #include "fuzzcheck.h"
 #include "hexedit/model/hexeditorcore.h"
 
-#include <QBuffer>
 #include <optional>
 #include <vector>
 
@@ -36,12 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // redos then cross chunk boundaries all the time.
   THexEditorCore core(size % 2 ? 8 : THexMemoryStream::DefaultGranularity);
   TBytes ref = Take(in, in.Below(64));
-  {
-    QByteArray initial(reinterpret_cast<const char *>(ref.data()), qsizetype(ref.size()));
-    QBuffer buffer(&initial);
-    buffer.open(QIODevice::ReadOnly);
-    core.LoadFromStream(buffer);
-  }
+  LoadFromBytes(core, QByteArray(reinterpret_cast<const char *>(ref.data()), qsizetype(ref.size())));
   FUZZ_CHECK(Contents(core) == ref);
   std::vector<TBytes> undo;   // the bytes before each step
   std::optional<TBytes> redo; // the bytes before the last undo

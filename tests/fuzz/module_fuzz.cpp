@@ -4,6 +4,7 @@
 // rows, and a repaired checksum is right and changed nothing else.
 #include "base/exceptions.h"
 #include "fuzzcheck.h"
+#include "module/attributecolumns.h"
 #include "module/attributes.h"
 #include "module/moduleformat.h"
 

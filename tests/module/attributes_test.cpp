@@ -1,6 +1,7 @@
 // Attribute section decoding and the texts of the attribute list, on
 // generated modules and tables of cases.
 #include "base/exceptions.h"
+#include "module/attributecolumns.h"
 #include "module/attributes.h"
 #include "tools/modulebuilder.h"
 

@@ -7,7 +7,6 @@
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

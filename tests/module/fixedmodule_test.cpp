@@ -1,6 +1,7 @@
 // The hand-laid module file: directory, checksum, decoded rows and export,
 // each against what the file format says it holds.
 #include "fixedmodule.h"
+#include "module/attributecolumns.h"
 #include "module/attributes.h"
 
 #include <QtEndian>

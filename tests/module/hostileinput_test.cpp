@@ -2,6 +2,7 @@
 // "Stream read error"; it never reads outside the image (the sanitizers
 // watch) and never raises anything else.
 #include "base/exceptions.h"
+#include "module/attributecolumns.h"
 #include "module/attributes.h"
 #include "module/moduleformat.h"
 #include "tools/modulebuilder.h"

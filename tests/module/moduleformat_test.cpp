@@ -213,7 +213,13 @@ TEST(Checksum, AnOlderModuleIsNeverRepairedIntoTheNewerSignature) {
   const QByteArray ambiguous = QByteArray("ROY\x06", 4) + QByteArray(1, char(0xBA));
   QByteArray image = ambiguous;
   ASSERT_NE(GenerationOf(image), TGeneration::Royl);
-  EXPECT_THROW(UpdateChecksum(image, true), EReadError);
+  try {
+    UpdateChecksum(image, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Stream read error\nthe checksum byte (offset 0x3) would have to be 4Ch, "
+                                          "which makes the module start with \"ROYL\" and read as the newer format"));
+  }
   EXPECT_EQ(image, ambiguous);
   // Clearing the field never reaches the signature, nor does another sum.
   UpdateChecksum(image, false);
@@ -243,6 +249,12 @@ TEST(Checksum, ImagesTooShortForTheFieldRaiseAndStayUnchanged) {
     const QByteArray before = image;
     EXPECT_THROW(UpdateChecksum(image, true), EReadError);
     EXPECT_EQ(image, before);
+  }
+  try {
+    UpdateChecksum(shortRoyl, true);
+  } catch (const EReadError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Stream read error\nthe checksum field (offset 0xC, 4 bytes) lies past the "
+                                          "end of the 10-byte module"));
   }
 }
 
@@ -300,4 +312,37 @@ TEST(Checksum, StateAgreesWithTheSumOnGeneratedModulesAndShortImagesRaise) {
   qToLittleEndian<quint32>(RoylSignature, shortRoyl.data());
   for (const QByteArray &image : {QByteArray(), QByteArray("abc"), shortRoyl})
     EXPECT_THROW((void)ChecksumState(image), EReadError) << image.size();
+}
+
+// The descriptors against the format as the header layout gives it: ROYL
+// has its signature, a 16-byte header, the directory offset in the word at
+// 6 and a 32-bit word sum with its field at 12; the older format has no
+// signature, a 24-byte header with the directory right behind it and a byte
+// sum with its field at 3.
+TEST(Generations, EachDescriptorSaysWhereItsPartsLie) {
+  const TGenerationFormat &royl = GenerationFormat(TGeneration::Royl);
+  EXPECT_STREQ(royl.Name, "ROYL");
+  EXPECT_EQ(royl.Signature, 0x4C594F52u);
+  EXPECT_EQ(royl.HeaderSize, 16);
+  EXPECT_EQ(royl.DirectoryField, 6);
+  EXPECT_EQ(royl.ChecksumOffset, 12);
+  EXPECT_EQ(royl.ChecksumWidth, 4);
+  const QByteArray words("\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x05\x00\x00\x00\x07", 13);
+  EXPECT_EQ(royl.Sum(words), 5u); // 1 + FFFFFFFF + 5, the trailing byte left out
+
+  const TGenerationFormat &older = GenerationFormat(TGeneration::Older);
+  EXPECT_STREQ(older.Name, "older");
+  EXPECT_EQ(older.Signature, 0u);
+  EXPECT_EQ(older.HeaderSize, 24);
+  EXPECT_EQ(older.DirectoryField, -1);
+  EXPECT_EQ(older.FixedDirectory, 24);
+  EXPECT_EQ(older.ChecksumOffset, 3);
+  EXPECT_EQ(older.ChecksumWidth, 1);
+  EXPECT_EQ(older.Sum(words), 0x09u); // 1 + 4 * FF + 5 + 7 = 409
+
+  // The signature alone decides, whatever else the header holds.
+  EXPECT_EQ(&GenerationFormatOf(QByteArray("ROYL", 4)), &royl);
+  EXPECT_EQ(&GenerationFormatOf(QByteArray("ROYM", 4)), &older);
+  EXPECT_EQ(&GenerationFormatOf(QByteArray("LYOR", 4)), &older);
+  EXPECT_THROW((void)GenerationFormatOf(QByteArray("ROY", 3)), EReadError);
 }

@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
+#include "base/bytestream.h"
 #include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/hexeditorex.h"
 
@@ -200,10 +201,7 @@ TEST_F(X11Clipboard, TheDataGoesWithTheEditorUnlessFlushed) {
     auto *editor = new THexEditorEx(&window);
     editor->SetFlushClipboardAtShutDown(flush);
     editor->SetClipboardAsHexText(true);
-    QByteArray bytes("\x41\x00\x42", 3);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    editor->LoadFromStream(buffer);
+    LoadFromBytes(*editor, QByteArray("\x41\x00\x42", 3));
     editor->SelectAll();
     ASSERT_TRUE(editor->CopyToClipboard());
     ASSERT_TRUE(Targets().contains(Private));

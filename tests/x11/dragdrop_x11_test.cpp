@@ -3,9 +3,9 @@
 // another of the same window.
 #include "x11util.h"
 
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 
-#include <QBuffer>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -21,11 +21,7 @@ using namespace x11test;
 
 namespace {
 
-void Load(THexEditorEx &editor, QByteArray bytes) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  editor.LoadFromStream(buffer);
-}
+void Load(THexEditorEx &editor, const QByteArray &bytes) { LoadFromBytes(editor, bytes); }
 
 QByteArray Bytes(const THexEditorEx &editor) {
   QByteArray out(editor.DataSize(), '\0');

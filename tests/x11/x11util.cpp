@@ -2,9 +2,9 @@
 #include "x11util.h"
 
 #include "app/mainwindow.h"
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -84,10 +84,7 @@ void ShowWithHexData(TfmMain &window, const QByteArray &bytes) {
   window.show();
   window.activateWindow();
   (void)QTest::qWaitForWindowActive(&window);
-  QByteArray copy = bytes;
-  QBuffer buffer(&copy);
-  buffer.open(QIODevice::ReadOnly);
-  window.heData->LoadFromStream(buffer);
+  LoadFromBytes(*window.heData, bytes);
   window.pgcMain->setCurrentWidget(window.tsHex);
   window.heData->setFocus();
 }

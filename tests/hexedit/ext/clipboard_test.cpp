@@ -2,6 +2,7 @@
 // application's clipboard, where the bytes of a paste go, which formats it
 // takes, and what the clipboard keeps when the control goes away.
 #include "../view/inputfixture.h"
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 #include "hexedit/ext/formatseldialog.h"
 #include "hexedit/ext/qtdataobject.h"
@@ -501,10 +502,7 @@ TEST_F(Clipboard, TheClipboardIsEmptiedOrKeptWhenTheControlGoes) {
     auto *owner = new THexEditorEx(&window);
     owner->SetFlushClipboardAtShutDown(flush);
     owner->SetClipboardAsHexText(true);
-    QByteArray bytes = Hex("410042");
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    owner->LoadFromStream(buffer);
+    LoadFromBytes(*owner, Hex("410042"));
     owner->SelectAll();
     ASSERT_TRUE(owner->CopyToClipboard());
     const QByteArray privateBlock = Clip().mimeData()->data(PrivateType());

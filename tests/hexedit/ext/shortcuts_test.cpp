@@ -2,6 +2,7 @@
 // popup menu and the double click; and the backup made when it saves over
 // its own file.
 #include "../view/inputfixture.h"
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 
 #include <QAction>
@@ -419,10 +420,7 @@ TEST_F(Backup, ALinkLeadingToTheBackupNameStopsTheSave) {
 
 TEST(WriteData, SetsDataModified) {
   THexEditorEx ed;
-  QByteArray bytes("abc");
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  ed.LoadFromStream(buffer);
+  LoadFromBytes(ed, QByteArray("abc"));
   ASSERT_FALSE(ed.DataModified());
   ed.WriteData("z", 1, 1);
   EXPECT_TRUE(ed.DataModified());

@@ -3,7 +3,6 @@
 #include "hexedit/model/hexeditorcore.h"
 #include "testutil.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 using coretest::Load;

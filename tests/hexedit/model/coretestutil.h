@@ -2,9 +2,9 @@
 // tells it, and small accessors.
 #pragma once
 
+#include "base/bytestream.h"
 #include "hexedit/model/hexeditorcore.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <cstdint>
 #include <ostream>
@@ -34,11 +34,7 @@ inline std::vector<std::uint8_t> Bytes(const THexEditorCore &core) {
   return out;
 }
 
-inline void Load(THexEditorCore &core, QByteArray bytes) {
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  core.LoadFromStream(buffer);
-}
+inline void Load(THexEditorCore &core, const QByteArray &bytes) { LoadFromBytes(core, bytes); }
 
 inline void Load(THexEditorCore &core, const std::vector<std::uint8_t> &bytes) {
   Load(core, QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));

@@ -136,6 +136,30 @@ TEST(ClipFormats, AcceptedFormatsInPriorityOrder) {
                                                              14, 16, f.RegEditHexData, f.Html}));
 }
 
+TEST(ClipFormats, WhatEachFormatIsAndHowAPasteTakesIt) {
+  const TEditorFormats &f = F();
+  const TClipFormat foreign = RegisterFormat(QStringLiteral("Some Other Program's Format"));
+  // The private block and file lists are taken without asking which.
+  EXPECT_TRUE(AlwaysAccepted(f.Editor));
+  EXPECT_TRUE(AlwaysAccepted(cfHDrop));
+  for (const TClipFormat format :
+       std::initializer_list<TClipFormat>{cfText, f.RegEditHexData, f.FileContents, foreign, 0})
+    EXPECT_FALSE(AlwaysAccepted(format)) << format;
+  // Only text and OEM text may be read as hex digits.
+  EXPECT_TRUE(IsHexTextFormat(cfText));
+  EXPECT_TRUE(IsHexTextFormat(cfOemText));
+  for (const TClipFormat format :
+       std::initializer_list<TClipFormat>{cfUnicodeText, f.RichText, f.Html, cfLocale, foreign})
+    EXPECT_FALSE(IsHexTextFormat(format)) << format;
+  // Text, file lists and pictures are no plain blocks.
+  EXPECT_EQ(DataFormOf(cfText), TDataForm::Text);
+  EXPECT_EQ(DataFormOf(cfHDrop), TDataForm::Files);
+  EXPECT_EQ(DataFormOf(cfBitmap), TDataForm::Image);
+  for (const TClipFormat format :
+       std::initializer_list<TClipFormat>{f.Editor, f.RichText, f.Html, cfOemText, cfUnicodeText, foreign})
+    EXPECT_EQ(DataFormOf(format), TDataForm::Bytes) << format;
+}
+
 TEST(ClipFormats, OneTableMapsFormatsAndMimeTypes) {
   const TEditorFormats &f = F();
   const QString named = QStringLiteral("application/x-qt-windows-mime;value=\"%1\"");

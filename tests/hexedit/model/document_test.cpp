@@ -1,4 +1,5 @@
 // The hex editor core's buffer and document operations, headless.
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 #include "hexedit/model/coretestutil.h"
 #include "hexedit/model/hexeditorcore.h"
@@ -272,10 +273,7 @@ TEST_F(FileDocument, MissingFileRaisesCannotOpen) {
 TEST_F(FileDocument, FileOfTwoGibibytesIsRefusedBeforeReading) {
   THexEditorCore core;
   const QByteArray bytes = RandomBytes(100);
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  core.LoadFromStream(buffer);
+  Load(core, bytes);
   {
     QFile big(Path("big.img"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));

@@ -2,12 +2,12 @@
 // recomputes (column widths, gutter, ruler texts, offset texts), the offset
 // format rollback, the offset text hook, automatic bytes per row on resize
 // and the drawing properties' own checks.
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/model/hexlayout.h"
 #include "hexedit/view/hexcolors.h"
 
-#include <QBuffer>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,12 +21,7 @@ protected:
     editor.resize(900, 300);
     Load(512);
   }
-  void Load(int size) {
-    QByteArray bytes(size, 'x');
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    editor.LoadFromStream(buffer);
-  }
+  void Load(int size) { LoadFromBytes(editor, QByteArray(size, 'x')); }
   // The message of the EHexEditor a call raises; empty when none.
   static QString Raised(const std::function<void()> &call) {
     try {

@@ -2,12 +2,12 @@
 // meaning (changed bytes, the selection inverted or grey, column groups,
 // the active field, the caret's gutter and ruler boxes, bookmarks), the
 // OnDrawCell hook, the caret, and that a one-byte change repaints one row.
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "hexedit/view/hexcolors.h"
 #include "hexedit/view/hexpaint.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -49,9 +49,7 @@ protected:
 
   void Load(const QByteArray &bytes) {
     data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    editor.LoadFromStream(buffer);
+    LoadFromBytes(editor, data);
   }
 
   QImage Render() {

@@ -3,10 +3,10 @@
 // read back what the user would see.
 #pragma once
 
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,12 +43,7 @@ protected:
     ASSERT_TRUE(ed->hasFocus());
   }
 
-  void Load(const QByteArray &bytes) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    ed->LoadFromStream(buffer);
-  }
+  void Load(const QByteArray &bytes) { LoadFromBytes(*ed, bytes); }
   [[nodiscard]] QByteArray Bytes() const {
     QByteArray out(ed->DataSize(), '\0');
     ed->ReadData(out.data(), 0, ed->DataSize());

@@ -1,59 +1,59 @@
-// The Attributes page's handlers: the selected row's record in heAtt, the
+// The "Attributes" page's writes: the selected row's record in heAtt, the
 // check-box and record writes into the module, and the row shown anew after
 // each write.
+#include "app/attributespage.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
-#include "app/mainwindow.h"
+#include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
+#include "module/attributecolumns.h"
 
-#include <QBuffer>
 #include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <vector>
 
-void TfmMain::SmartListChange() {
-  // A row the window itself is changing is no new selection.
+void TAttributesPage::SelectionChanged() {
+  // A row the page itself is changing is no new selection.
   if (!refreshingRow_)
     ShowSelectedRecord();
 }
 
-void TfmMain::ShowSelectedRecord() {
+void TAttributesPage::LoadRecord(const QByteArray &record) {
+  WorkStream = record;
+  loadingRecord_ = true;
+  const auto done = qScopeGuard([this] { loadingRecord_ = false; });
+  LoadFromBytes(*heAtt, WorkStream);
+}
+
+void TAttributesPage::ShowSelectedRecord() {
   errorbox::Guard([this] {
     const std::optional<module::TAttributeEntry> entry = RowEntry(SelectedRow());
     if (!entry) {
       ShowNoRecord();
       return;
     }
+    QByteArray record;
     try {
-      WorkStream = document_.Record(*entry);
+      record = document_.Record(*entry);
     } catch (...) {
       // Not the previous row's record under this row's name.
       ShowNoRecord();
       throw;
     }
-    QBuffer stream(&WorkStream);
-    stream.open(QIODevice::ReadOnly);
-    loadingRecord_ = true;
-    const auto done = qScopeGuard([this] { loadingRecord_ = false; });
-    heAtt->LoadFromStream(stream);
+    LoadRecord(record);
     heAtt->SetReadOnlyView(false);
   });
 }
 
-void TfmMain::ShowNoRecord() {
+void TAttributesPage::ShowNoRecord() {
   if (heAtt->ReadOnlyView())
     return;
-  WorkStream = QByteArray(module::AttributeRecordSize, '\0');
-  QBuffer stream(&WorkStream);
-  stream.open(QIODevice::ReadOnly);
-  loadingRecord_ = true;
-  const auto done = qScopeGuard([this] { loadingRecord_ = false; });
-  heAtt->LoadFromStream(stream);
+  LoadRecord(QByteArray(module::AttributeRecordSize, '\0'));
   heAtt->SetReadOnlyView(true);
 }
 
-void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
-  // The decoding's own check marks must not write, nor a row the window
+void TAttributesPage::CheckStateChanged(QTreeWidgetItem *item, bool oldChecked, bool newChecked) {
+  // The decoding's own check marks must not write, nor a row the page
   // itself shows anew.
   if (refreshingRow_ || !document_.AttributesLoaded() || oldChecked == newChecked)
     return;
@@ -64,10 +64,12 @@ void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool 
     const std::uint16_t flags = document_.SetHidden(*entry, !newChecked);
     if (!AttributesEdited(item, entry->Index))
       return;
-    // The whole flags word, as a check-box change shows it.
-    refreshingRow_ = true;
-    item->setText(7, module::FlagsWordText(flags));
-    refreshingRow_ = false;
+    {
+      // The whole flags word, as a check-box change shows it.
+      refreshingRow_ = true;
+      const auto done = qScopeGuard([this] { refreshingRow_ = false; });
+      item->setText(module::ColumnOf(module::TAttributeField::Flags), module::FlagsWordText(flags));
+    }
     // heAtt shows the new flags rather than stale ones that a later edit
     // there would copy back.
     if (item == SelectedRow())
@@ -75,7 +77,7 @@ void TfmMain::SmartListCheckChange(QTreeWidgetItem *item, bool oldChecked, bool 
   });
 }
 
-void TfmMain::heAttChange() {
+void TAttributesPage::RecordEdited() {
   if (loadingRecord_ || !document_.AttributesLoaded())
     return;
   errorbox::Guard([this] {
@@ -83,21 +85,15 @@ void TfmMain::heAttChange() {
     const std::optional<module::TAttributeEntry> entry = RowEntry(row);
     if (!entry)
       return;
-    WorkStream.clear();
-    {
-      QBuffer stream(&WorkStream);
-      stream.open(QIODevice::WriteOnly);
-      heAtt->SaveToStream(stream);
-    }
+    WorkStream = SavedBytes(*heAtt);
     document_.WriteRecord(*entry, WorkStream);
     (void)AttributesEdited(row, entry->Index);
   });
 }
 
-bool TfmMain::AttributesEdited(QTreeWidgetItem *row, int index) {
-  attributeEdits_ = true;
-  moduleUnsaved_ = true;
-  UpdateModified();
+bool TAttributesPage::AttributesEdited(QTreeWidgetItem *row, int index) {
+  edits_ = true;
+  Q_EMIT Edited();
   // Decoded again, so that the row shows what a fresh decoding would. Only
   // a record that overlaps the section's header or another entry changes
   // more than its own row: then the whole list is built anew, once the
@@ -125,7 +121,7 @@ bool TfmMain::AttributesEdited(QTreeWidgetItem *row, int index) {
   }
   if (!onlyThisRow) {
     QMetaObject::invokeMethod(
-        this, [this] { ReloadAttributes(); }, Qt::QueuedConnection);
+        this, [this] { Reload(); }, Qt::QueuedConnection);
     return false;
   }
   refreshingRow_ = true;

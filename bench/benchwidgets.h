@@ -1,0 +1,27 @@
+// The start of main() for the benchmark programs that run widgets: the
+// cases run inside an application object on Qt's offscreen platform, so no
+// display is needed.
+#pragma once
+
+#include "benchutil.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+namespace benchutil {
+
+enum class TPlatform {
+  // Another platform named in QT_QPA_PLATFORM is kept.
+  OffscreenUnlessChosen,
+  // Always: the figures are of painting into offscreen images.
+  Offscreen,
+};
+
+inline void RunWidgetCases(int &argc, char **argv, TPlatform platform = TPlatform::OffscreenUnlessChosen) {
+  if (platform == TPlatform::Offscreen || qgetenv("QT_QPA_PLATFORM").isEmpty())
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  RunCases(argc, argv);
+}
+
+} // namespace benchutil
