@@ -292,7 +292,7 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   if (files.size() != (diff ? 2 : 1))
     return UsageError(diff ? QStringLiteral("--diff needs two files, A and B.")
                            : QStringLiteral("Give exactly one FILE."));
-  const QString file = files.constFirst();
+  const QString &file = files.constFirst();
   const module::TDisplayMode mode = parser.isSet(o.Decimal) ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex;
 
   if (exporting)

@@ -71,14 +71,15 @@ const TGenerationFormat &GenerationFormat(TGeneration generation) {
 
 const TGenerationFormat &GenerationFormatOf(const QByteArray &image) {
   const std::uint32_t word = ReadU32(image, 0);
-  const TGenerationFormat *fallback = nullptr;
-  for (const TGenerationFormat &format : GenerationFormats) {
+  for (const TGenerationFormat &format : GenerationFormats)
     if (format.Signature != 0 && format.Signature == word)
       return format;
-    if (format.Signature == 0 && !fallback)
-      fallback = &format;
-  }
-  return *fallback;
+  // Without a known signature a module is of the generation that has none.
+  for (const TGenerationFormat &format : GenerationFormats)
+    if (format.Signature == 0)
+      return format;
+  Q_UNREACHABLE();
+  return GenerationFormats[0];
 }
 
 TGeneration GenerationOf(const QByteArray &image) { return GenerationFormatOf(image).Generation; }

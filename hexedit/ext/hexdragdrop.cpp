@@ -36,7 +36,7 @@ TExceptionHandler &Handler() {
 
 void SetExceptionHandler(TExceptionHandler handler) { Handler() = std::move(handler); }
 
-void HandleException(std::exception_ptr error) {
+void HandleException(const std::exception_ptr &error) {
   if (Handler()) {
     Handler()(error);
     return;

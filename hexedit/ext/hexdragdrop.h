@@ -36,7 +36,7 @@ inline constexpr int DragThreshold = 5;
 // critical message box.
 using TExceptionHandler = std::function<void(std::exception_ptr)>;
 void SetExceptionHandler(TExceptionHandler handler);
-void HandleException(std::exception_ptr error);
+void HandleException(const std::exception_ptr &error);
 
 } // namespace hexdnd
 

@@ -234,7 +234,7 @@ QString CopyForBackup(const QString &from, const QString &backup) {
     if (got == 0)
       break;
     if (copy.write(chunk.constData(), got) != got) {
-      const QString error = copy.errorString();
+      QString error = copy.errorString();
       copy.cancelWriting();
       return error;
     }

@@ -67,11 +67,11 @@ std::vector<int> ColumnWidths(const THexLayoutParams &p, int gutterWidth) {
   widths[0] = gutterWidth;
   widths[1] = SpacerWidth;
   for (int i = 0; i < 2 * bpr; ++i)
-    widths[std::size_t(i + 2)] = HexColumnWidth(p, i);
+    widths[std::size_t(i) + 2] = HexColumnWidth(p, i);
   widths[std::size_t(GapColumn(bpr))] = p.CW;
   const int chars = CharColumnCount(bpr, p.UnicodeChars);
   for (int k = 0; k < chars; ++k)
-    widths[std::size_t(FirstCharColumn(bpr) + k)] = CharColumnWidth(p, k);
+    widths[std::size_t(FirstCharColumn(bpr)) + std::size_t(k)] = CharColumnWidth(p, k);
   widths.back() = 2 * p.CW + 1;
   return widths;
 }

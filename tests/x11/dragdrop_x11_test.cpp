@@ -84,27 +84,40 @@ private:
   QString folder_;
 };
 
+// Two drag-enabled editors side by side in one window, holding the given bytes.
+struct TTwoEditors {
+  TTwoEditors(const QByteArray &source, const QByteArray &target)
+      : From(new THexEditorEx(&Window)), To(new THexEditorEx(&Window)) {
+    Window.setGeometry(40, 40, 1000, 300);
+    From->setGeometry(0, 0, 490, 300);
+    To->setGeometry(510, 0, 490, 300);
+    Load(*From, source);
+    Load(*To, target);
+    From->SetOleDragDrop(true);
+    To->SetOleDragDrop(true);
+  }
+  bool Show() {
+    Window.show();
+    return QTest::qWaitForWindowExposed(&Window);
+  }
+  QWidget Window;
+  THexEditorEx *From;
+  THexEditorEx *To;
+};
+
 } // namespace
 
 // A drop to the right of a row's last byte used to land before that byte.
 TEST(X11DragDrop, ADropRightOfARowsLastByteLandsAfterIt) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  QWidget window;
-  window.setGeometry(40, 40, 1000, 300);
-  auto *from = new THexEditorEx(&window);
-  auto *to = new THexEditorEx(&window);
-  from->setGeometry(0, 0, 490, 300);
-  to->setGeometry(510, 0, 490, 300);
   const QByteArray source = Counting(32);
   const QByteArray target(24, '\xee');
-  Load(*from, source);
-  Load(*to, target);
+  TTwoEditors editors(source, target);
+  THexEditorEx *from = editors.From;
+  THexEditorEx *to = editors.To;
   to->SetBytesPerRow(8);
-  from->SetOleDragDrop(true);
-  to->SetOleDragDrop(true);
   from->SelectRange(4, 5);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(editors.Show());
   // Right of the grid, level with the second row (bytes 8..15).
   const THexCell first = to->PositionToCell(8, false);
   const QRect row = to->CellRect(first.Col, first.Row);
@@ -147,21 +160,13 @@ TEST(X11DragDrop, AFolderDroppedFromAnotherProgramIsRefused) {
 
 TEST(X11DragDrop, ASelectionDraggedToAnotherEditorArrivesOnce) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  QWidget window;
-  window.setGeometry(40, 40, 1000, 300);
-  auto *from = new THexEditorEx(&window);
-  auto *to = new THexEditorEx(&window);
-  from->setGeometry(0, 0, 490, 300);
-  to->setGeometry(510, 0, 490, 300);
   const QByteArray source = Counting(32);
   const QByteArray target(16, '\xee');
-  Load(*from, source);
-  Load(*to, target);
-  from->SetOleDragDrop(true);
-  to->SetOleDragDrop(true);
+  TTwoEditors editors(source, target);
+  THexEditorEx *from = editors.From;
+  THexEditorEx *to = editors.To;
   from->SelectRange(4, 7);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(editors.Show());
 
   DragWithThePointer(ScreenPoint(*from, 5), ScreenPoint(*to, 8));
   ASSERT_TRUE(QTest::qWaitFor([&] { return to->DataSize() != target.size(); }, 5000));
