@@ -43,3 +43,5 @@ foreach(size 16 32 48 64 128 256)
     RENAME tarvel.png)
 endforeach()
 install(FILES resources/icons/tarvel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${packaging}/tarvel.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME tarvel)

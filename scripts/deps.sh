@@ -3,7 +3,7 @@
 tarvel_install_deps() {
   local wanted=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils
-                poppler-utils qt6-qpa-plugins xclip xdotool openbox "$@")
+                poppler-utils qt6-qpa-plugins xclip xdotool openbox help2man bash-completion "$@")
   local missing=()
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
