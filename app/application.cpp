@@ -8,6 +8,9 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("Tarvel"));
   setApplicationName(QStringLiteral("Tarvel"));
   setApplicationVersion(QStringLiteral(TARVEL_VERSION));
+  // The desktop entry's name, so that a Wayland desktop matches the windows
+  // to the entry (its StartupWMClass does that on X11).
+  setDesktopFileName(QStringLiteral("org.example.tarvel"));
   // A failed drop into a hex editor shows in the same error box as the
   // errors that reach the event loop.
   hexdnd::SetExceptionHandler(
