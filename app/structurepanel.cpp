@@ -97,12 +97,12 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
   tvStructure->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   tvStructure->setItemDelegate(new TValueDelegate(*this, tvStructure));
   tvStructure->header()->setStretchLastSection(true);
-  tvStructure->setColumnWidth(ColName, 190);
-  tvStructure->setColumnWidth(ColOffset, 60);
-  tvStructure->setColumnWidth(ColSize, 45);
+  tvStructure->setColumnWidth(ColName, 150);
+  tvStructure->setColumnWidth(ColOffset, 50);
+  tvStructure->setColumnWidth(ColSize, 40);
   tvStructure->viewport()->installEventFilter(this);
   layout->addWidget(tvStructure, 1);
-  setMinimumWidth(330);
+  setMinimumWidth(280);
 
   connect(tvStructure, &QTreeWidget::itemEntered, this,
           [this](QTreeWidgetItem *item) { HoverRegion(item->data(ColName, RegionRole).toInt()); });
