@@ -142,6 +142,7 @@ void TAttributesPage::CreateMenu() {
   miCompare->setEnabled(false);
   miExportReport = pmSmart->addAction(QStringLiteral("Export report..."));
   miExportReport->setEnabled(false);
+  CreateShowInHex();
   pmSmart->addSeparator();
   miAbout = pmSmart->addAction(QStringLiteral("About"));
   connect(SmartList, &QWidget::customContextMenuRequested, this,

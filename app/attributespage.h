@@ -45,6 +45,8 @@ public:
   QAction *miCompare = nullptr;
   QAction *miExportReport = nullptr;
   QAction *miAbout = nullptr;
+  // Shows the selected row's record on the Hex page (attributespage_hex.cpp).
+  QAction *miShowInHex = nullptr;
 
   // The file dialogs the commands ask, set by the window: a file name from
   // the proposed one, empty on cancel.
@@ -85,12 +87,16 @@ Q_SIGNALS:
   void Edited();
   // The checksum state to show elsewhere: empty text when none.
   void ChecksumChanged(const QString &text, bool right);
+  // The record of the attribute at a value table position is to be shown
+  // on the Hex page.
+  void ShowInHexRequested(int entryIndex);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void CreateMenu();
+  void CreateShowInHex();
   void ShowAttributes();
   void FillAttributeList();
   [[nodiscard]] module::TDisplayMode DisplayMode() const;

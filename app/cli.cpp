@@ -3,10 +3,12 @@
 #include "app/cli.h"
 
 #include "app/reportwriter.h"
+#include "base/atomicfile.h"
 #include "base/exceptions.h"
 #include "module/attributecolumns.h"
 #include "module/comparison.h"
 #include "module/moduledocument.h"
+#include "module/modulemap.h"
 #include "module/report.h"
 
 #include <QCommandLineParser>
@@ -36,6 +38,7 @@ int UsageError(const QString &message) {
              "       tarvel --fix-checksum FILE -o OUT\n"
              "       tarvel --diff [--decimal] [--json] A B\n"
              "       tarvel --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
+             "       tarvel --map [--json] FILE\n"
              "       tarvel --help | --version\n"
              "Try 'tarvel --help' for more information.\n",
              stderr);
@@ -154,6 +157,12 @@ int Report(const QString &file, const QString &output, module::TDisplayMode mode
   return 0;
 }
 
+// Any bytes map: a damaged module lists its problems and is no failure.
+int Map(const QString &file, bool json) {
+  const module::TModuleMap map = module::MapModule(atomicfile::ReadAll(file));
+  return WriteOut(json ? module::MapJson(map) : module::MapText(map).toUtf8()) ? 0 : ExitFailed;
+}
+
 // The options of the batch modes, set up on a parser.
 struct TOptions {
   QCommandLineOption Help;
@@ -162,13 +171,14 @@ struct TOptions {
                             QStringLiteral("Write the attribute list of FILE to standard output.")};
   QCommandLineOption Decimal{QStringLiteral("decimal"),
                              QStringLiteral("Decimal display mode instead of hex (export, diff, report).")};
-  QCommandLineOption Json{QStringLiteral("json"), QStringLiteral("Export or diff as JSON.")};
+  QCommandLineOption Json{QStringLiteral("json"), QStringLiteral("Export, diff or map as JSON.")};
   QCommandLineOption Check{QStringLiteral("check"),
                            QStringLiteral("Print generation, directory label and checksum state of FILE.")};
   QCommandLineOption Fix{QStringLiteral("fix-checksum"),
                          QStringLiteral("Bring the checksum of FILE up to date and write it to OUT.")};
   QCommandLineOption Diff{QStringLiteral("diff"), QStringLiteral("Compare the attribute tables of A and B.")};
   QCommandLineOption Report{QStringLiteral("report"), QStringLiteral("Write a report of FILE to OUT.html or OUT.pdf.")};
+  QCommandLineOption MapOption{QStringLiteral("map"), QStringLiteral("Name every byte of FILE the format explains.")};
   QCommandLineOption Output{{QStringLiteral("o"), QStringLiteral("output")},
                             QStringLiteral("Output file of --fix-checksum and --report."),
                             QStringLiteral("OUT")};
@@ -218,6 +228,11 @@ struct TOptions {
                        "  --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
                        "      Writes a one-page report: file, date, format, section, checksum\n"
                        "      state and the attribute list.\n"
+                       "  --map [--json] FILE\n"
+                       "      One line per region the format gives a meaning: offset, length, path\n"
+                       "      (such as directory/entry 10/offset), value and, after \"!\", what is\n"
+                       "      wrong with it; or a JSON list with the keys offset, length, path, value\n"
+                       "      and problem. A damaged module maps as far as it can be read (status 0).\n"
                        "\n"
                        "Qt's own options (-platform, -display, -reverse, -style ...) are taken by the\n"
                        "window.\n"
@@ -228,7 +243,7 @@ struct TOptions {
     // "-platform xcb" and the like belong to the window: read as long options
     // they stay unknown words instead of turning into "-p -l ... -o".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({Export, Decimal, Json, Check, Fix, Diff, Report, Output});
+    parser.addOptions({Export, Decimal, Json, Check, Fix, Diff, Report, MapOption, Output});
     parser.addOptions(QtOwn);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file (two for --diff)."),
                                  QStringLiteral("[FILE]"));
@@ -265,7 +280,7 @@ std::optional<int> RunBatch(const QStringList &arguments) {
     parser.showVersion();
   const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) || parser.isSet(o.Diff) ||
                      parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Json) ||
-                     parser.isSet(o.Output);
+                     parser.isSet(o.Output) || parser.isSet(o.MapOption);
   // A file and Qt's own options: the window's.
   if (!batch)
     return std::nullopt;
@@ -273,14 +288,16 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   const bool exporting = parser.isSet(o.Export);
   const bool diff = parser.isSet(o.Diff);
   const bool report = parser.isSet(o.Report);
-  const int modes = int(exporting) + int(parser.isSet(o.Check)) + int(parser.isSet(o.Fix)) + int(diff) + int(report);
+  const bool mapping = parser.isSet(o.MapOption);
+  const int modes =
+      int(exporting) + int(parser.isSet(o.Check)) + int(parser.isSet(o.Fix)) + int(diff) + int(report) + int(mapping);
   if (modes != 1)
-    return UsageError(
-        QStringLiteral("Give exactly one of --export-attributes, --check, --fix-checksum, --diff and --report."));
+    return UsageError(QStringLiteral(
+        "Give exactly one of --export-attributes, --check, --fix-checksum, --diff, --report and --map."));
   if (parser.isSet(o.Decimal) && !(exporting || diff || report))
     return UsageError(QStringLiteral("--decimal belongs to --export-attributes, --diff and --report."));
-  if (parser.isSet(o.Json) && !(exporting || diff))
-    return UsageError(QStringLiteral("--json belongs to --export-attributes and --diff."));
+  if (parser.isSet(o.Json) && !(exporting || diff || mapping))
+    return UsageError(QStringLiteral("--json belongs to --export-attributes, --diff and --map."));
   if (exporting && parser.isSet(o.Decimal) && parser.isSet(o.Json))
     return UsageError(QStringLiteral("--decimal and --json exclude each other."));
   const bool writes = parser.isSet(o.Fix) || report;
@@ -299,6 +316,8 @@ std::optional<int> RunBatch(const QStringList &arguments) {
     return Guarded(file, [&] { return ExportAttributes(file, parser.isSet(o.Decimal), parser.isSet(o.Json)); });
   if (parser.isSet(o.Check))
     return Guarded(file, [&] { return Check(file); });
+  if (mapping)
+    return Guarded(file, [&] { return Map(file, parser.isSet(o.Json)); });
   if (diff)
     return Diff(files[0], files[1], mode, parser.isSet(o.Json));
   const QString output = parser.value(o.Output);

@@ -5,6 +5,7 @@
 #include "app/editorlook.h"
 #include "app/errorbox.h"
 #include "app/progressfeedback.h"
+#include "app/structurepanel.h"
 #include "app/valuespanel.h"
 #include "base/bytestream.h"
 #include "hexedit/ext/hexeditorex.h"
@@ -69,10 +70,12 @@ THexPage::THexPage(const module::TModuleDocument &document, TProgressFeedback &p
 
   CreateActions();
   ReadInspectorSettings();
+  CreateStructure(*editorRow);
   heData->Core().OnChange = [this] { Changed(); };
   heData->Core().OnSelectionChanged = [this] {
     Q_EMIT StatusChanged();
     pnInspector->Refresh();
+    pnStructure->FollowCaret();
   };
   heData->Core().OnInsertModeChanged = [this] { Q_EMIT StatusChanged(); };
 }
@@ -169,6 +172,7 @@ THexStatus THexPage::Status() const {
 }
 
 void THexPage::ReportChange() {
+  RemapStructure();
   Q_EMIT StatusChanged();
   Q_EMIT UnsavedChanged();
 }

@@ -15,11 +15,13 @@
 #include <optional>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QMenu;
 class QPushButton;
 class THexEditorEx;
 class TInspectorPanel;
+class TStructurePanel;
 class TProgressFeedback;
 
 namespace module {
@@ -50,6 +52,10 @@ public:
   QAction *acEditFindNext = nullptr;
   QAction *acGotoOffset = nullptr;
   QAction *miInspector = nullptr;
+  // The module's map beside the editor (hexpage_structure.cpp).
+  TStructurePanel *pnStructure = nullptr;
+  QAction *miStructure = nullptr;
+  QAction *miStructureTints = nullptr;
 
   // The dialogs the commands ask, set by the window: a file name from the
   // proposed one (empty on cancel), the go-to target from 0 to dataSize.
@@ -96,6 +102,11 @@ public:
   // the end of the data means the last cell, as Ctrl+End.
   void GotoOffset(qint64 offset);
   void ShowInspector(bool visible);
+  void ShowStructure(bool visible);
+  void ShowStructureTints(bool shown);
+  // Selects the record of the attribute at a value table position, found
+  // through the page's own map; false when the map has no such record.
+  bool SelectAttributeRecord(int entryIndex);
 
 Q_SIGNALS:
   // Caret, selection, insert mode, size or modified state changed.
@@ -108,6 +119,9 @@ Q_SIGNALS:
 private:
   void CreateActions();
   void ReadInspectorSettings();
+  void CreateStructure(QBoxLayout &editorRow);
+  // The map follows the bytes after every change, load and save.
+  void RemapStructure();
   // heData's bytes as they are now are the page's saved state: the
   // module's after a load or a Save, a file's after "Load From..." or
   // "Save As..." (whose callers then say that those are not the module).

@@ -136,6 +136,7 @@ void TfmMain::CreateStatusBar() {
   connect(tsHex, &THexPage::StatusChanged, this, &TfmMain::UpdateHexStatus);
   connect(tsHex, &THexPage::UnsavedChanged, this, &TfmMain::UpdateModified);
   connect(tsHex, &THexPage::ShowRequested, this, [this] { pgcMain->setCurrentWidget(tsHex); });
+  connect(tsSetting, &TAttributesPage::ShowInHexRequested, tsHex, &THexPage::SelectAttributeRecord);
   connect(tsSetting, &TAttributesPage::Edited, this, [this] {
     moduleUnsaved_ = true;
     UpdateModified();

@@ -164,11 +164,11 @@ TEncoded Encode(TField field, QStringView text, bool bigEndian) {
   return EncodeInteger(info, text, bigEndian);
 }
 
-void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes) {
+void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes, const char *description) {
   const qint32 count = qint32(bytes.size());
   if (position < 0 || count < 0 || qint64(position) + count > editor.DataSize())
     throw EHexEditor(QStringLiteral("Data position/length out of data bounds"));
-  const QString description = QString::fromLatin1(EditDescription);
+  const QString name = QString::fromLatin1(description);
   std::vector<qint32> changed;
   for (qint32 i = 0; i < count; ++i)
     if (editor.ByteAt(position + i) != std::uint8_t(bytes[i]))
@@ -179,9 +179,9 @@ void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes) {
   // group joins them into the one edit the user made.
   const bool single = changed.size() == 1;
   for (const qint32 p : changed)
-    editor.RecordUndo(THexUndoStorage::ukChange, p, 1, 0, single ? description : QString());
+    editor.RecordUndo(THexUndoStorage::ukChange, p, 1, 0, single ? name : QString());
   if (!single)
-    editor.RecordMultiUndo(qint32(changed.size()), description);
+    editor.RecordMultiUndo(qint32(changed.size()), name);
   if (!editor.InsertMode())
     for (const qint32 p : changed)
       editor.SetByteModified(p, true);

@@ -65,11 +65,14 @@ struct TEncoded {
 
 // The undo description of an inspector edit.
 inline constexpr const char *EditDescription = "Inspector";
+// The undo description of a value typed into a host's structure view.
+inline constexpr const char *StructureEditDescription = "Structure";
 
-// Writes bytes over the data at position as one undo step "Inspector",
-// whatever the insert mode: the data size never changes. Bytes that keep
-// their value are not touched; when none changes nothing is recorded.
-// Raises EHexEditor when the bytes do not fit inside the data.
-void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes);
+// Writes bytes over the data at position as one undo step named
+// description, whatever the insert mode: the data size never changes. Bytes
+// that keep their value are not touched; when none changes nothing is
+// recorded. Raises EHexEditor when the bytes do not fit inside the data.
+void Overwrite(THexEditorCore &editor, qint32 position, QByteArrayView bytes,
+               const char *description = EditDescription);
 
 } // namespace bytevalues

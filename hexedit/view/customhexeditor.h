@@ -12,6 +12,7 @@
 #include "hexedit/view/hexgrid.h"
 
 #include <QBasicTimer>
+#include <QColor>
 #include <QRawFont>
 #include <functional>
 #include <memory>
@@ -25,6 +26,13 @@ struct THexLayoutParams;
 // the rectangle drawn in, and whether the default drawing follows.
 using THexDrawCellEvent =
     std::function<void(QPainter &canvas, int col, int row, QString &text, const QRect &rect, bool &defaultDraw)>;
+
+struct THexBackgroundRange {
+  qint64 First = 0;
+  qint64 Count = 0;
+  QColor Color; // invalid: no colour of its own, only the frame
+  bool Framed = false;
+};
 
 class TCustomHexEditor : public THexGrid, private THexViewServices {
   Q_OBJECT
@@ -268,6 +276,16 @@ public:
   [[nodiscard]] bool PaintedPositionInHex() const noexcept { return paintedPositionInHex_; }
   [[nodiscard]] bool PaintedPositionSelected() const noexcept { return paintedPositionSelected_; }
   THexDrawCellEvent OnDrawCell;
+
+  // --- background ranges ---
+  // A host's backgrounds under bytes (the fields of a file format, say):
+  // asked once per painted row for the ranges touching [first, first +
+  // count); a byte takes the colour of the first range holding it, and the
+  // bytes of framed ranges are outlined in the text colour. Change marks
+  // and the selection are drawn over them. Call BackgroundRangesChanged
+  // when the provider's answers change.
+  std::function<void(qint64 first, qint64 count, std::vector<THexBackgroundRange> &ranges)> OnGetBackgroundRanges;
+  void BackgroundRangesChanged();
 
   // --- right-to-left ---
   // The column whose cell shows a column's character: in a mirrored grid

@@ -71,7 +71,10 @@ struct TCustomHexEditor::TPaintContext {
   };
   std::vector<TRun> runs;
   bool batch = true; // false while a handler draws: everything in cell order
+  std::vector<THexBackgroundRange> ranges; // of the row being drawn, kept for its memory
 };
+
+void TCustomHexEditor::BackgroundRangesChanged() { viewport()->update(); }
 
 quint32 TCustomHexEditor::GlyphOf(QChar ch) {
   quint32 &slot = glyphs_[ch.unicode()];
@@ -363,6 +366,31 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
   // The drop marker goes over the drop cell's character once it is drawn.
   std::optional<std::pair<QRect, QColor>> marker;
 
+  // The host's backgrounds of this row, and the run of framed cells being
+  // collected; a run ends at a cell that is not framed or not adjacent.
+  std::vector<THexBackgroundRange> &ranges = pc.ranges;
+  ranges.clear();
+  if (OnGetBackgroundRanges && available > 0)
+    OnGetBackgroundRanges(rowStart, available, ranges);
+  // The first colour of the ranges holding a byte, and whether any frames it.
+  const auto backgroundOf = [&](qint64 p, bool &framed) {
+    QColor color;
+    for (const THexBackgroundRange &r : ranges)
+      if (p >= r.First && p < r.First + r.Count) {
+        if (!color.isValid())
+          color = r.Color;
+        framed = framed || r.Framed;
+      }
+    return color;
+  };
+  std::vector<QRect> frames;
+  const auto frameCell = [&](const QRect &cell) {
+    if (!frames.empty() && frames.back().right() + 1 == cell.left())
+      frames.back().setRight(cell.right());
+    else
+      frames.push_back(cell);
+  };
+
   // First pass: fills and characters.
   for (int col = horz.FirstGridCell; col <= horz.LastVisibleCell; ++col) {
     const int w = ColWidth(col);
@@ -399,6 +427,10 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     }
     state.Changed = IsByteModified(p) || (unicode && inChar && IsByteModified(p + 1));
     state.OddGroup = inChar || hexpaint::IsOddColumnGroup(col, BytesPerColumn());
+    bool framed = false;
+    state.Tint = ranges.empty() ? QColor() : backgroundOf(p, framed);
+    if (framed)
+      frameCell(cell);
     state.Selected = IsSelected(p);
     state.LastSelected = p == selLast;
     paintedPositionSelected_ = state.Selected;
@@ -423,6 +455,14 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
       marker = {cell, colors.Text};
   }
   FlushChars(painter, pc);
+  if (!frames.empty()) {
+    painter.save();
+    painter.setPen(pc.fontColor);
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect &frame : frames)
+      painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.restore();
+  }
   if (marker)
     hexpaint::DrawDropMarker(painter, marker->first, marker->second);
 

@@ -43,6 +43,9 @@ struct TCellState {
   bool Focused = false;
   bool HideSelection = false;
   bool GraySelectionIfNotFocused = false;
+  // A host's background for the byte (see THexBackgroundRange); invalid
+  // for none. Change marks and the selection are drawn over it.
+  QColor Tint;
 };
 struct TCellColors {
   QColor Brush;          // fills the cell
