@@ -96,6 +96,9 @@ void THexPage::CreateActions() {
   heData->addAction(miCopy1);
   acEditPaste = makeAction(QStringLiteral("Paste"), QStringLiteral("Paste clipboard contents"),
                            QKeySequence(Qt::CTRL | Qt::Key_V));
+  // Overwrites instead of inserting: the module keeps its layout.
+  acEditPasteOver = makeAction(QStringLiteral("Paste Over"), QStringLiteral("Paste clipboard contents over the data"),
+                               QKeySequence(Qt::CTRL | Qt::Key_B));
   acEditFind =
       makeAction(QStringLiteral("Find..."), QStringLiteral("Find text or data"), QKeySequence(Qt::CTRL | Qt::Key_F));
   acEditReplace = makeAction(QStringLiteral("Replace..."), QStringLiteral("Replace data or text"),
@@ -116,7 +119,7 @@ void THexPage::CreateActions() {
     action->setShortcutContext(Qt::WindowShortcut);
 
   PopupMenu2 = new QMenu(this);
-  PopupMenu2->addActions({miCopy1, acEditPaste, acEditFind, acEditReplace, acFileSaveAs, miLoadFrom});
+  PopupMenu2->addActions({miCopy1, acEditPaste, acEditPasteOver, acEditFind, acEditReplace, acFileSaveAs, miLoadFrom});
   PopupMenu2->addSeparator();
   PopupMenu2->addActions({acGotoOffset, miInspector});
   heData->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -125,7 +128,7 @@ void THexPage::CreateActions() {
 }
 
 QList<QAction *> THexPage::WindowActions() const {
-  return {acEditPaste, acEditFind, acEditReplace, acEditFindNext, acGotoOffset};
+  return {acEditPaste, acEditPasteOver, acEditFind, acEditReplace, acEditFindNext, acGotoOffset};
 }
 
 // ---------------------------------------------------------------- the module

@@ -45,6 +45,7 @@ public:
   QMenu *PopupMenu2 = nullptr;
   QAction *miCopy1 = nullptr;
   QAction *acEditPaste = nullptr;
+  QAction *acEditPasteOver = nullptr;
   QAction *acEditFind = nullptr;
   QAction *acEditReplace = nullptr;
   QAction *acFileSaveAs = nullptr;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -53,6 +54,18 @@ void TListView::ClearRows() {
     clear();
   }
   Q_EMIT Changed();
+}
+
+void TListView::keyPressEvent(QKeyEvent *event) {
+  QTreeWidgetItem *item = currentItem();
+  const Qt::ItemFlags needed = Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && item &&
+      (item->flags() & needed) == needed) {
+    item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
 }
 
 void TListView::OnItemChanged(QTreeWidgetItem *item, int column) {

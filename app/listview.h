@@ -37,6 +37,8 @@ protected:
   // Report style with grid lines: each cell is outlined.
   void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   bool viewportEvent(QEvent *event) override;
+  // Space toggles the current row's check box, as a click on it does.
+  void keyPressEvent(QKeyEvent *event) override;
 
 Q_SIGNALS:
   // Any change of any item: selection, state or text.

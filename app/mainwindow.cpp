@@ -54,6 +54,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   CreatePages();
   CreateStatusBar();
   ConnectHandlers();
+  CreateMenus();
   pgcMain->setCurrentWidget(tsSetting);
   frmplcmnt1 = new TFormPlacement(this);
   frmplcmnt1->UseRegistry = true;
@@ -61,7 +62,8 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   frmplcmnt1->OnError = errorbox::Show;
 
   PromptOpenFile = [this](const QString &proposed) {
-    return QFileDialog::getOpenFileName(this, QString(), QDir(DefaultDirectory()).filePath(proposed));
+    return QFileDialog::getOpenFileName(this, QString(),
+                                        proposed.isEmpty() ? OpenDirectory() : QDir(DefaultDirectory()).filePath(proposed));
   };
   // The dialog asks before it replaces an existing file.
   PromptSaveFile = [this](const QString &proposed) {
@@ -94,6 +96,7 @@ void TfmMain::CreatePages() {
   PopupMenu2 = tsHex->PopupMenu2;
   miCopy1 = tsHex->miCopy1;
   acEditPaste = tsHex->acEditPaste;
+  acEditPasteOver = tsHex->acEditPasteOver;
   acEditFind = tsHex->acEditFind;
   acEditReplace = tsHex->acEditReplace;
   acFileSaveAs = tsHex->acFileSaveAs;
@@ -154,6 +157,7 @@ void TfmMain::ConnectHandlers() {
   heAtt->Core().OnChange = [this] { heAttChange(); };
   connect(miCopy1, &QAction::triggered, this, &TfmMain::miCopy1Click);
   connect(acEditPaste, &QAction::triggered, this, &TfmMain::acEditPasteExecute);
+  connect(acEditPasteOver, &QAction::triggered, this, &TfmMain::acEditPasteOverExecute);
   connect(acEditFind, &QAction::triggered, this, &TfmMain::acEditFindExecute);
   connect(acEditFindNext, &QAction::triggered, this, &TfmMain::acEditFindNextExecute);
   connect(acEditReplace, &QAction::triggered, this, &TfmMain::acEditReplaceExecute);
@@ -238,6 +242,7 @@ void TfmMain::OpenModule(const QString &path) {
   OpenAtt();
   tsSetting->ShowChecksum();
   tsSetting->ModuleShown();
+  ModuleOpened(path);
 }
 
 void TfmMain::OpenHex() { tsHex->ShowModule(); }
@@ -263,6 +268,7 @@ void TfmMain::OpenWithDialog() {
   if (path.isEmpty() || !ConfirmUnsaved(TGesture::Open))
     return;
   OpenModule(path);
+  choices_.SetOpenFolder(QFileInfo(path).absolutePath());
 }
 
 void TfmMain::btOpenClick() {

@@ -9,6 +9,7 @@
 #include "app/finddialogs.h"
 #include "app/hexpage.h"
 #include "app/progressfeedback.h"
+#include "app/rememberedchoices.h"
 #include "module/moduledocument.h"
 
 #include <QMainWindow>
@@ -62,6 +63,7 @@ public:
   QMenu *PopupMenu2 = nullptr;
   QAction *miCopy1 = nullptr;
   QAction *acEditPaste = nullptr;
+  QAction *acEditPasteOver = nullptr;
   QAction *acEditFind = nullptr;
   QAction *acEditReplace = nullptr;
   QAction *acFileSaveAs = nullptr;
@@ -80,6 +82,14 @@ public:
   TInspectorPanel *pnInspector = nullptr;
   QAction *acGotoOffset = nullptr;
   QAction *miInspector = nullptr;
+
+  // The menu bar; its items run the handlers of the buttons and context
+  // menu items they stand for.
+  QMenu *mmFile = nullptr;
+  QMenu *mmOpenRecent = nullptr;
+  QMenu *mmEdit = nullptr;
+  QMenu *mmView = nullptr;
+  QMenu *mmHelp = nullptr;
 
   // The file dialogs, replaceable so that tests can answer them. Each gets
   // the proposed file name and returns the chosen one, or empty on cancel.
@@ -111,6 +121,12 @@ public:
   // Moves heData's caret to offset in its field and scrolls it into view;
   // the end of the data means the last cell, as Ctrl+End.
   void GotoOffset(qint64 offset);
+  // Where the Open dialog starts: the folder it last chose from while that
+  // exists, else the open module's.
+  [[nodiscard]] QString OpenDirectory() const;
+  // Opens a module of the Open Recent list; one that is gone leaves the
+  // list with a message.
+  void OpenRecent(const QString &path);
 
 public Q_SLOTS:
   void acEditFindExecute();
@@ -129,6 +145,7 @@ public Q_SLOTS:
   void miHexValueClick();
   void miCopy1Click();
   void acEditPasteExecute();
+  void acEditPasteOverExecute();
   void miAboutClick();
   void acGotoOffsetExecute();
   void miInspectorClick();
@@ -177,4 +194,29 @@ private:
   [[nodiscard]] QString DefaultDirectory() const;
   bool moduleUnsaved_ = false;
   QString lastGotoText_;
+
+  // The menu bar and the keys that work anywhere in the window.
+  void CreateMenus();
+  void CreateFileMenu();
+  void CreateEditMenu();
+  void CreateViewMenu();
+  void UpdateRecentMenu();
+  void ModuleOpened(const QString &path);
+  // The control the Edit menu's clipboard items act on: the focused editor
+  // or list, else the shown page's main control.
+  [[nodiscard]] QWidget *EditTarget() const;
+  void UpdateEditMenu();
+  void ShowPageAt(int index);
+  // Moves the focus to the next (step 1) or previous (step -1) part of the
+  // shown page.
+  void FocusNextPart(int step);
+  [[nodiscard]] QList<QWidget *> FocusParts() const;
+  TRememberedChoices choices_;
+  QAction *acFileSave = nullptr;
+  QAction *acEditUndo = nullptr;
+  QAction *acEditRedo = nullptr;
+  QAction *acEditCut = nullptr;
+  QAction *acEditCopy = nullptr;
+  QAction *acEditPasteMenu = nullptr;
+  QAction *acEditSelectAll = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "hexedit/ext/hexdragdrop.h"
 #include "hexedit/ext/printoptions.h"
 #include "hexedit/model/dataobject.h"
+#include "hexedit/model/pasteover.h"
 #include "hexedit/view/customhexeditor.h"
 
 #include <QFont>
@@ -14,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDrag;
@@ -110,6 +112,10 @@ public:
   bool CopyToClipboard();
   bool CutToClipboard();
   bool PasteFromClipboard();
+  // The clipboard's bytes, read as PasteFromClipboard reads them, written
+  // over the data from the caret or the selection start without changing
+  // its size (PasteOver); nothing when the clipboard offers no bytes.
+  std::optional<TPasteOverResult> PasteOverFromClipboard();
   // The clipboard holds this control's last copy.
   [[nodiscard]] bool IsClipboardOwner() const;
   // Gives up this control's copy: flushed, the clipboard keeps every format
@@ -135,6 +141,9 @@ public:
   // fit) and pastes or drops the bytes. effect is set to none on failure.
   hexclip::THResult InsertFromDataObject(hexclip::IHexDataObject &object, std::uint32_t keyState, int slot,
                                          std::uint32_t &effect, QPoint point);
+  // Reads the object in the slot's format (asking the user when several
+  // fit), hex text turned into bytes for a paste.
+  hexclip::THResult ReadSlotBytes(hexclip::IHexDataObject &object, int slot, std::uint32_t effect, QByteArray &bytes);
   bool ChooseDataFormat(const std::vector<hexclip::TClipFormat> &accepted, hexclip::IHexDataObject &object,
                         bool &hexText, hexclip::TClipFormat &format);
   // Asks the user which of several formats to read; replaceable where no

@@ -123,23 +123,30 @@ bool THexEditorEx::ExecuteFormatSelDialog(const std::vector<TClipFormat> &candid
   return ::ExecuteFormatSelDialog(window(), candidates, format, hexText);
 }
 
+THResult THexEditorEx::ReadSlotBytes(IHexDataObject &object, int slot, std::uint32_t effect, QByteArray &bytes) {
+  // The dialog's "Hex text" box decides this read only: the control's
+  // setting also rules later copies and pastes.
+  bool hexText = clipboardAsHexText_;
+  const bool chosen =
+      AlwaysAccepted(SlotFormat(slot)) || ChooseDataFormat(AcceptedFormats(), object, hexText, SlotFormatRef(slot));
+  if (!chosen)
+    return ResultFail;
+  const TClipFormat format = SlotFormat(slot);
+  const THResult result =
+      ReadFormatBytes(object, TFormatEnum(object), format, effect == EffectLink, UnicodeBigEndian(), bytes);
+  if (result == ResultOk && IsHexTextFormat(format) && slot == PasteSlot && hexText)
+    bytes = ::HexTextToBytes(QByteArrayView(bytes), SwapNibbles());
+  return result;
+}
+
 THResult THexEditorEx::InsertFromDataObject(IHexDataObject &object, std::uint32_t, int slot, std::uint32_t &effect,
                                             QPoint) {
   THResult result = ResultFail;
   {
     const auto wait = WaitCursor(Core());
     QByteArray bytes;
-    TClipFormat format = SlotFormat(slot);
-    // The dialog's "Hex text" box decides this paste only: the control's
-    // setting also rules later copies and pastes.
-    bool hexText = clipboardAsHexText_;
-    const bool chosen =
-        AlwaysAccepted(format) || ChooseDataFormat(AcceptedFormats(), object, hexText, SlotFormatRef(slot));
-    if (chosen) {
-      format = SlotFormat(slot);
-      result = ReadFormatBytes(object, TFormatEnum(object), format, effect == EffectLink, UnicodeBigEndian(), bytes);
-      if (result == ResultOk && IsHexTextFormat(format) && slot == PasteSlot && hexText)
-        bytes = ::HexTextToBytes(QByteArrayView(bytes), SwapNibbles());
+    result = ReadSlotBytes(object, slot, effect, bytes);
+    if (result == ResultOk) {
       const qint32 count = qint32(std::min<qsizetype>(bytes.size(), THexMemoryStream::MaxSize));
       const qint32 whole = count - count % BytesPerUnit();
       if (bytes.isEmpty() || whole < 1)
@@ -153,6 +160,20 @@ THResult THexEditorEx::InsertFromDataObject(IHexDataObject &object, std::uint32_
   if (result != ResultOk)
     effect = EffectNone;
   return result;
+}
+
+std::optional<TPasteOverResult> THexEditorEx::PasteOverFromClipboard() {
+  if (!CanPaste())
+    return std::nullopt;
+  const QMimeData *mime = Clipboard()->mimeData();
+  if (!mime)
+    return std::nullopt;
+  TQtDataObject object(mime);
+  const auto wait = WaitCursor(Core());
+  QByteArray bytes;
+  if (ReadSlotBytes(object, PasteSlot, EffectCopy, bytes) != ResultOk || bytes.isEmpty())
+    return std::nullopt;
+  return PasteOver(Core(), bytes);
 }
 
 void THexEditorEx::PasteBytesAtCaret(const QByteArray &bytes, qint32 count, const QString &description) {
