@@ -187,6 +187,9 @@ private:
   // The two pages' Save; true when the module was written to a file.
   bool SaveHexPage();
   bool SaveAttributesPage();
+  // Writes the module to path with the write's progress; false when
+  // cancelled.
+  bool WriteModule(const QString &path);
   // Decodes the module again and shows the result.
   void OpenAtt();
   void UpdateCaption();

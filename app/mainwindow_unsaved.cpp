@@ -91,43 +91,55 @@ bool TfmMain::SaveHexPage() {
   errorbox::Guard([&] {
     if (tsSetting->Unsaved() && !ConfirmSaveDrops(TPage::Attributes))
       return;
-    // What the hex page shows becomes the module image.
-    const QByteArray before = document_.Image();
-    QByteArray image;
     {
-      TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName());
-      image = tsHex->Bytes();
+      // The steps before the file dialog; their progress dialog is gone
+      // before the file dialog shows.
+      TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName(),
+                                     QStringLiteral("Making the Hex page the module"));
+      // What the hex page shows becomes the module image.
+      const QByteArray before = document_.Image();
+      QByteArray image = tsHex->Bytes();
+      const QByteArray shown = image;
+      document_.SetImage(std::move(image));
+      tsSetting->EditsTaken();
+      if (document_.Image() != before)
+        moduleUnsaved_ = true;
+      try {
+        OpenAtt();
+      } catch (...) {
+        // Nothing decoded: nothing to describe. The Hex page keeps its edits
+        // unsaved, as no module could be made of them.
+        tsSetting->ClearChecksum();
+        throw;
+      }
+      {
+        TProgressFeedback::TScope step(progress_, {}, QStringLiteral("Computing the checksum"));
+        document_.UpdateChecksum();
+      }
+      if (document_.Image() != before)
+        moduleUnsaved_ = true;
+      tsSetting->ShowChecksum();
+      // The page shows the module as it will be written, its checksum
+      // included; its undo steps stay.
+      tsHex->ShowSavedModule(shown);
     }
-    const QByteArray shown = image;
-    document_.SetImage(std::move(image));
-    tsSetting->EditsTaken();
-    if (document_.Image() != before)
-      moduleUnsaved_ = true;
-    try {
-      OpenAtt();
-    } catch (...) {
-      // Nothing decoded: nothing to describe. The Hex page keeps its edits
-      // unsaved, as no module could be made of them.
-      tsSetting->ClearChecksum();
-      throw;
-    }
-    document_.UpdateChecksum();
-    if (document_.Image() != before)
-      moduleUnsaved_ = true;
-    tsSetting->ShowChecksum();
-    // The page shows the module as it will be written, its checksum
-    // included; its undo steps stay.
-    tsHex->ShowSavedModule(shown);
 
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    document_.SaveTo(path);
-    moduleUnsaved_ = false;
-    written = true;
+    written = WriteModule(path);
   });
   UpdateModified();
   return written;
+}
+
+bool TfmMain::WriteModule(const QString &path) {
+  TProgressFeedback::TScope busy(progress_, {}, QStringLiteral("Writing %1").arg(QFileInfo(path).fileName()));
+  // A Cancel keeps the file as it was, and the module unsaved.
+  if (!document_.SaveTo(path, [this](int percent) { return progress_.StepProgress(percent); }))
+    return false;
+  moduleUnsaved_ = false;
+  return true;
 }
 
 void TfmMain::btSave2Click() { (void)SaveAttributesPage(); }
@@ -140,17 +152,20 @@ bool TfmMain::SaveAttributesPage() {
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
-    const QByteArray before = document_.Image();
-    document_.UpdateChecksum();
-    if (document_.Image() != before)
-      moduleUnsaved_ = true;
-    tsSetting->ShowChecksum();
-    // The Hex page shows the module with the page's edits and its checksum.
-    OpenHex();
-    tsSetting->EditsTaken();
-    document_.SaveTo(path);
-    moduleUnsaved_ = false;
-    written = true;
+    {
+      TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName(),
+                                     QStringLiteral("Computing the checksum"));
+      const QByteArray before = document_.Image();
+      document_.UpdateChecksum();
+      if (document_.Image() != before)
+        moduleUnsaved_ = true;
+      tsSetting->ShowChecksum();
+      // The Hex page shows the module with the page's edits and its checksum.
+      TProgressFeedback::TScope step(progress_, {}, QStringLiteral("Showing the module on the Hex page"));
+      OpenHex();
+      tsSetting->EditsTaken();
+    }
+    written = WriteModule(path);
   });
   UpdateModified();
   return written;

@@ -33,22 +33,48 @@ QByteArray ReadAll(const QString &path) {
   return bytes;
 }
 
-void WriteAll(const QString &path, const QByteArray &bytes) {
+void WriteAll(const QString &path, const QByteArray &bytes) { (void)WriteAll(path, bytes, {}); }
+
+bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress &progress) {
   QSaveFile file(filecheck::WriteTarget(path));
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
   filecheck::KeepPermissions(file);
-  // A write cut short by a full disk or a size limit is not always reported
-  // by the device, so the written size is checked before the file replaces
-  // the old one.
-  if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+  const auto fail = [&] {
     const QString reason =
         file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The disk may be full.");
     file.cancelWriting();
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+  };
+  const auto cancelled = [&](qint64 done, qint64 size) {
+    if (!progress || !progress(size > 0 ? int(done * 100 / size) : 100))
+      return false;
+    file.cancelWriting();
+    return true;
+  };
+  // Blocks large enough that the calls cost nothing, small enough that a
+  // progress bar moves several times a second.
+  constexpr qint64 Block = qint64(8) << 20;
+  const qint64 size = bytes.size();
+  for (qint64 done = 0; done < size;) {
+    if (cancelled(done, size))
+      return false;
+    const qint64 n = std::min(Block, size - done);
+    // A write cut short by a full disk or a size limit is not always
+    // reported by the device: every block's count is checked, and the
+    // written size before the file replaces the old one.
+    if (file.write(bytes.constData() + done, n) != n)
+      fail();
+    done += n;
   }
+  if (!file.flush() || file.size() != size)
+    fail();
+  // The last moment a Cancel can keep the old file.
+  if (cancelled(size, size))
+    return false;
   if (!file.commit())
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+  return true;
 }
 
 } // namespace atomicfile

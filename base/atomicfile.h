@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace atomicfile {
 
@@ -13,5 +14,11 @@ namespace atomicfile {
 [[nodiscard]] QByteArray ReadAll(const QString &path);
 // Writes the whole file atomically; raises EFCreateError or EWriteError.
 void WriteAll(const QString &path, const QByteArray &bytes);
+// Called between the blocks of a write with the part written, in percent;
+// returning true cancels the write.
+using TWriteProgress = std::function<bool(int percent)>;
+// The same, reporting as it writes; false when cancelled, which leaves the
+// target as it was.
+bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress &progress);
 
 } // namespace atomicfile

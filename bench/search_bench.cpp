@@ -1,8 +1,9 @@
-// Search throughput on 256 MiB, against glibc memmem on the same buffer in
-// the same run. Each buffer holds one planted needle near its end: every
-// search must find it at its known position, or report not-found where the
-// needle does not match (the exact search for a needle planted in another
-// case). Prints one TARGET line per figure after the benchmark table.
+// Search throughput on 256 MiB, against glibc memmem on the same buffer and
+// memchr of an absent byte (the memory's speed) in the same run. Each buffer
+// holds one planted needle near its end: every search must find it at its
+// known position, or report not-found where the needle does not match (the
+// exact search for a needle planted in another case). Prints one TARGET line
+// per figure after the benchmark table.
 #include "benchutil.h"
 #include "hexedit/model/search.h"
 
@@ -27,6 +28,20 @@ constexpr const char *Needle = "Tarvel?!";
 // What is planted in the random data: the needle in other case, found only
 // when the case is ignored.
 constexpr const char *PlantedNeedle = "tARVEL?!";
+
+// Eight random bytes (none zero, so that the needle is a C string) that the
+// random data does not hold: the benchmark checks that against memmem.
+const char *RandomNeedle() {
+  static const std::string needle = [] {
+    std::mt19937_64 rng(2911);
+    std::string n;
+    while (n.size() < 8)
+      if (const auto b = char(rng() & 0xFF); b != 0)
+        n += b;
+    return n;
+  }();
+  return needle.c_str();
+}
 
 void Plant(std::vector<std::uint8_t> &d, const char *needle) {
   std::memcpy(d.data() + Planted, needle, std::strlen(needle));
@@ -118,11 +133,35 @@ void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTr
   state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
 }
 
+// The memory's own speed: memchr of a byte the buffer does not hold reads
+// every byte once with the C library's widest scan. The repetitive buffer
+// holds only 'a' and one 'b'; it is as large as the random one.
+void BM_memchr_absent(benchmark::State &state) {
+  const std::vector<std::uint8_t> &data = RepetitiveData();
+  for (auto _ : state) {
+    const void *hit = std::memchr(data.data(), 'z', data.size());
+    benchmark::DoNotOptimize(hit);
+    if (hit) {
+      state.SkipWithError("memchr found a byte the data does not hold");
+      break;
+    }
+  }
+  state.SetBytesProcessed(qint64(state.iterations()) * qint64(data.size()));
+}
+
 using Kind = THexTranslationKind;
 
 // The random data holds the needle only in other case, and no BCD text of it.
 void BM_memmem_random(benchmark::State &s) { Memmem(s, RandomData(), Needle, NotFound); }
 void BM_find_exact_random(benchmark::State &s) { Find(s, RandomData(), Kind::tkAsIs, Needle, false, false, NotFound); }
+void BM_find_random_bytes(benchmark::State &s) {
+  const std::vector<std::uint8_t> &data = RandomData();
+  if (memmem(data.data(), data.size(), RandomNeedle(), 8) != nullptr) {
+    s.SkipWithError("the random needle occurs in the random data");
+    return;
+  }
+  Find(s, data, Kind::tkAsIs, RandomNeedle(), false, false, NotFound);
+}
 void BM_find_exact_random_progress(benchmark::State &s) {
   Find(s, RandomData(), Kind::tkAsIs, Needle, false, true, NotFound);
 }
@@ -145,8 +184,10 @@ void BM_find_nocase_periodic(benchmark::State &s) {
 }
 
 #define SEARCH_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+SEARCH_BENCH(BM_memchr_absent);
 SEARCH_BENCH(BM_memmem_random);
 SEARCH_BENCH(BM_find_exact_random);
+SEARCH_BENCH(BM_find_random_bytes);
 SEARCH_BENCH(BM_find_exact_random_progress);
 SEARCH_BENCH(BM_find_nocase_asis_random);
 SEARCH_BENCH(BM_find_nocase_bcd_random);
@@ -165,7 +206,9 @@ public:
     for (const Run &run : runs) {
       if (run.aggregate_name != "median" || run.error_occurred)
         continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // Processor time: a busy machine that takes the processor away in
+      // the middle of a pass slows neither side of a ratio.
+      const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       mbPerSecond[run.run_name.function_name] = double(DataSize) / seconds / 1e6;
     }
   }
@@ -180,9 +223,12 @@ int main(int argc, char **argv) {
   struct TTarget {
     const char *name, *figure, *baseline;
     double bound;
+    const char *baselineName = "memmem";
   };
   const TTarget targets[] = {
       {"search_exact", "BM_find_exact_random", "BM_memmem_random", 0.5},
+      // An absent 8-byte pattern of random bytes against the memory's speed.
+      {"search_exact_memchr", "BM_find_random_bytes", "BM_memchr_absent", 0.8, "memchr"},
       {"search_nocase_asis", "BM_find_nocase_asis_random", "BM_memmem_random", 0.2},
       {"search_nocase_bcd", "BM_find_nocase_bcd_random", "BM_memmem_random", 0.2},
       {"search_repetitive_exact", "BM_find_exact_repetitive", "BM_memmem_repetitive", 0.1},
@@ -202,8 +248,8 @@ int main(int argc, char **argv) {
     const double ratio = figure->second / baseline->second;
     const bool ok = ratio >= t.bound;
     benchutil::failed = benchutil::failed || !ok;
-    std::printf("TARGET %s: %.0f MB/s, %.2f x memmem, target >= %.1f x memmem: %s\n", t.name, figure->second, ratio,
-                t.bound, ok ? "ok" : "MISS");
+    std::printf("TARGET %s: %.0f MB/s, %.2f x %s, target >= %.1f x %s: %s\n", t.name, figure->second, ratio,
+                t.baselineName, t.bound, t.baselineName, ok ? "ok" : "MISS");
   }
   return benchutil::failed ? 1 : 0;
 }

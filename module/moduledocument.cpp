@@ -112,4 +112,8 @@ bool TModuleDocument::ChecksumIsRight() const { return module::ChecksumIsRight(i
 
 void TModuleDocument::SaveTo(const QString &path) const { atomicfile::WriteAll(path, image_); }
 
+bool TModuleDocument::SaveTo(const QString &path, const std::function<bool(int percent)> &progress) const {
+  return atomicfile::WriteAll(path, image_, progress);
+}
+
 } // namespace module

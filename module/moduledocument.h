@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace module {
 
@@ -69,6 +70,9 @@ public:
   // Writes the image as it stands; the file is replaced only once written
   // whole.
   void SaveTo(const QString &path) const;
+  // The same, reporting the part written in percent as it writes; returns
+  // false, with the file as it was, when progress asks to cancel.
+  bool SaveTo(const QString &path, const std::function<bool(int percent)> &progress) const;
 
 private:
   QByteArray image_;

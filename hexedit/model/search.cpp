@@ -3,7 +3,8 @@
 // positions whose first and last bytes can be (or fold to) the pattern's
 // first and last bytes, each candidate then verified through the table.
 // Checking both ends skips runs of one repeated byte at memory speed, where
-// memmem slows down. A scan that keeps failing late on periodic data falls
+// memmem slows down; on processors that have it the scan is AVX2, chosen
+// when the program runs. A scan that keeps failing late on periodic data falls
 // back to a linear KMP pass, so no input makes the search quadratic.
 #include "hexedit/model/search.h"
 
@@ -14,8 +15,9 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TARVEL_X86_VECTORS 1
 #endif
 
 namespace {
@@ -34,6 +36,111 @@ struct TByteSet {
   std::uint8_t values[256] = {};
   bool member[256] = {};
 };
+
+// The next start in [s, s1) whose first byte is one of first[] and whose
+// byte lastOff further on is one of last[] (each list N long, repeated
+// values allowed), or s1. Reads no byte at or past s1 + lastOff.
+struct TAnchors {
+  const std::uint8_t *data;
+  qint64 lastOff;
+  const std::uint8_t *first, *last;
+};
+using TCandidateScan = qint64 (*)(const TAnchors &, qint64 s, qint64 s1);
+
+template <int N> bool InSet(const std::uint8_t *set, std::uint8_t v) {
+  bool in = false;
+  for (int j = 0; j < N; ++j)
+    in = in || set[j] == v;
+  return in;
+}
+
+template <int N> qint64 NextCandidatePlain(const TAnchors &a, qint64 s, qint64 s1) {
+  for (; s < s1; ++s)
+    if (InSet<N>(a.first, a.data[s]) && InSet<N>(a.last, a.data[s + a.lastOff]))
+      return s;
+  return s1;
+}
+
+#if TARVEL_X86_VECTORS
+// 64 starts a round: the two anchors' bytes are compared 32 at a time and
+// one test says whether any of the 64 starts is a candidate, so the scan
+// keeps up with the memory on data that rarely holds the anchors.
+// The starts among the 32 at p that are candidates, as 0xFF bytes.
+template <int N>
+__attribute__((target("avx2"))) inline __m256i HitsAvx2(const std::uint8_t *p, qint64 lastOff, const __m256i *f,
+                                                        const __m256i *l) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + lastOff));
+  __m256i ex = _mm256_cmpeq_epi8(x, f[0]), ey = _mm256_cmpeq_epi8(y, l[0]);
+  for (int j = 1; j < N; ++j) {
+    ex = _mm256_or_si256(ex, _mm256_cmpeq_epi8(x, f[j]));
+    ey = _mm256_or_si256(ey, _mm256_cmpeq_epi8(y, l[j]));
+  }
+  return _mm256_and_si256(ex, ey);
+}
+
+template <int N> __attribute__((target("avx2"))) qint64 NextCandidateAvx2(const TAnchors &a, qint64 s, qint64 s1) {
+  __m256i f[N], l[N];
+  for (int j = 0; j < N; ++j) {
+    f[j] = _mm256_set1_epi8(char(a.first[j]));
+    l[j] = _mm256_set1_epi8(char(a.last[j]));
+  }
+  for (; s + 64 <= s1; s += 64) {
+    const __m256i h0 = HitsAvx2<N>(a.data + s, a.lastOff, f, l);
+    const __m256i h1 = HitsAvx2<N>(a.data + s + 32, a.lastOff, f, l);
+    const __m256i any = _mm256_or_si256(h0, h1);
+    if (_mm256_testz_si256(any, any))
+      continue;
+    const auto m0 = unsigned(_mm256_movemask_epi8(h0));
+    if (m0)
+      return s + __builtin_ctz(m0);
+    return s + 32 + __builtin_ctz(unsigned(_mm256_movemask_epi8(h1)));
+  }
+  for (; s + 32 <= s1; s += 32)
+    if (const auto m = unsigned(_mm256_movemask_epi8(HitsAvx2<N>(a.data + s, a.lastOff, f, l))))
+      return s + __builtin_ctz(m);
+  return NextCandidatePlain<N>(a, s, s1);
+}
+
+template <int N> qint64 NextCandidateSse2(const TAnchors &a, qint64 s, qint64 s1) {
+  __m128i f[N], l[N];
+  for (int j = 0; j < N; ++j) {
+    f[j] = _mm_set1_epi8(char(a.first[j]));
+    l[j] = _mm_set1_epi8(char(a.last[j]));
+  }
+  for (; s + 16 <= s1; s += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a.data + s));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a.data + s + a.lastOff));
+    __m128i ex = _mm_cmpeq_epi8(x, f[0]), ey = _mm_cmpeq_epi8(y, l[0]);
+    for (int j = 1; j < N; ++j) {
+      ex = _mm_or_si128(ex, _mm_cmpeq_epi8(x, f[j]));
+      ey = _mm_or_si128(ey, _mm_cmpeq_epi8(y, l[j]));
+    }
+    if (const auto m = unsigned(_mm_movemask_epi8(_mm_and_si128(ex, ey))))
+      return s + __builtin_ctz(m);
+  }
+  return NextCandidatePlain<N>(a, s, s1);
+}
+#endif
+
+// The widest scan this processor runs, for sets of n values (1 to 4).
+TCandidateScan CandidateScan(int n) {
+#if TARVEL_X86_VECTORS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    constexpr TCandidateScan scans[] = {NextCandidateAvx2<1>, NextCandidateAvx2<2>, NextCandidateAvx2<3>,
+                                        NextCandidateAvx2<4>};
+    return scans[n - 1];
+  }
+  constexpr TCandidateScan scans[] = {NextCandidateSse2<1>, NextCandidateSse2<2>, NextCandidateSse2<3>,
+                                      NextCandidateSse2<4>};
+  return scans[n - 1];
+#else
+  constexpr TCandidateScan scans[] = {NextCandidatePlain<1>, NextCandidatePlain<2>, NextCandidatePlain<3>,
+                                      NextCandidatePlain<4>};
+  return scans[n - 1];
+#endif
+}
 
 class TMatcher {
 public:
@@ -91,45 +198,30 @@ private:
   bool OverBudget(qint64 scanned) const { return verifyWork_ > 4 * scanned + 4096; }
 
   qint64 SearchAnchored(qint64 s0, qint64 s1) {
-    qint64 s = s0;
-    const qint64 lastOff = m_ - 1;
-#if defined(__SSE2__)
-    __m128i firstVec[TByteSet::MaxVector], lastVec[TByteSet::MaxVector];
-    for (int j = 0; j < first_.count; ++j)
-      firstVec[j] = _mm_set1_epi8(char(first_.values[j]));
-    for (int j = 0; j < last_.count; ++j)
-      lastVec[j] = _mm_set1_epi8(char(last_.values[j]));
-    for (; s + 16 <= s1; s += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data_ + s));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data_ + s + lastOff));
-      __m128i ea = _mm_cmpeq_epi8(a, firstVec[0]);
-      for (int j = 1; j < first_.count; ++j)
-        ea = _mm_or_si128(ea, _mm_cmpeq_epi8(a, firstVec[j]));
-      __m128i eb = _mm_cmpeq_epi8(b, lastVec[0]);
-      for (int j = 1; j < last_.count; ++j)
-        eb = _mm_or_si128(eb, _mm_cmpeq_epi8(b, lastVec[j]));
-      unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(ea, eb)));
-      while (mask) {
-        const int bit = __builtin_ctz(mask);
-        mask &= mask - 1;
-        if (Verify(s + bit))
-          return s + bit;
-      }
-      scanned_ += 16;
+    // Both lists as long as the longer one: the shorter repeats its first
+    // value, which compares the same.
+    const int n = std::max(first_.count, last_.count);
+    std::uint8_t first[TByteSet::MaxVector], last[TByteSet::MaxVector];
+    for (int j = 0; j < n; ++j) {
+      first[j] = first_.values[j < first_.count ? j : 0];
+      last[j] = last_.values[j < last_.count ? j : 0];
+    }
+    const TAnchors anchors{data_, m_ - 1, first, last};
+    const TCandidateScan next = CandidateScan(n);
+    for (qint64 s = s0; s < s1;) {
+      const qint64 c = next(anchors, s, s1);
+      scanned_ += c - s;
+      if (c >= s1)
+        break;
+      if (Verify(c))
+        return c;
+      s = c + 1;
+      ++scanned_;
       if (OverBudget(scanned_)) {
-        switchedAt_ = s + 16;
+        switchedAt_ = s;
         useKmp_ = true;
         return Switched;
       }
-    }
-#endif
-    for (; s < s1; ++s) {
-      if (first_.member[data_[s]] && last_.member[data_[s + lastOff]] && Verify(s))
-        return s;
-      ++scanned_;
-    }
-    if (OverBudget(scanned_)) {
-      useKmp_ = true;
     }
     return -1;
   }

@@ -4,6 +4,7 @@
 #include "fuzzcheck.h"
 #include "hexedit/model/codepages.h"
 #include "hexedit/model/search.h"
+#include "separatepieces.h"
 
 #include <algorithm>
 #include <vector>
@@ -73,20 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
       FUZZ_CHECK(found == expected);
   }
   FUZZ_CHECK(ordered);
-  // The same data in pieces of a few bytes, some shorter than the pattern:
-  // a match across pieces is found as in one piece.
+  // The same data in pieces of a few bytes, some shorter than the pattern,
+  // each in memory of its own with the pattern's last byte behind it: a
+  // match across pieces is found as in one piece, and a read past a piece
+  // neither completes a near-match nor goes unreported by the sanitizer.
   if (start >= 0) {
     std::vector<qint64> cuts{0};
     const qint64 longest = 1 + alphabet % 9;
     while (cuts.back() < qint64(n))
       cuts.push_back(std::min(qint64(n), cuts.back() + 1 + qint64(cuts.size()) % longest));
-    const THexPieceSource pieces = [&](qint64 p) {
-      const auto after = std::upper_bound(cuts.begin(), cuts.end(), p);
-      return THexDataPiece{*(after - 1), std::span<const std::uint8_t>(data).subspan(
-                                             std::size_t(*(after - 1)), std::size_t(*after - *(after - 1)))};
-    };
+    const testpieces::TSeparatePieces pieces(data, cuts, pattern.back());
     last = -1;
-    FUZZ_CHECK(HexFind(qint64(n), pieces, pattern, start, end, table, progress) == expected);
+    FUZZ_CHECK(HexFind(qint64(n), pieces.Source(), pattern, start, end, table, progress) == expected);
     FUZZ_CHECK(ordered);
   }
   return 0;

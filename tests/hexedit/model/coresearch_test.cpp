@@ -71,3 +71,33 @@ TEST(CoreSearch, HexTextHonoursSwapNibbles) {
   core.SetSwapNibbles(true);
   EXPECT_EQ(core.HexTextToBytes(QStringLiteral("1a")), QByteArray("\xa1", 1));
 }
+
+// The buffer's chunks lie in memory of their own: a block inserted into
+// loaded bytes gets a chunk of its own, and the chunk in front of it still
+// views the loaded bytes, whose next byte in memory is no longer the next
+// data byte. The true match ends on the first byte of the chunk behind the
+// block; the near-match in front of the block would be completed only by
+// that stale byte.
+TEST(CoreSearch, MatchEndingOnTheFirstByteOfAChunkIsFoundThere) {
+  constexpr qint32 Size = 200000, At = 100000, Block = 40000;
+  QByteArray loaded(Size, '.');
+  loaded.replace(At - 7, 8, "Tarvel?!");
+  QByteArray block(Block, 'x');
+  block.replace(Block - 7, 7, "Tarvel?");
+  THexEditorCore core;
+  Load(core, loaded);
+  core.InsertData(block.constData(), Block, At);
+  ASSERT_EQ(core.DataSize(), Size + Block);
+  // The data: "Tarvel?" ends at At - 1, the block at At + Block - 1, and
+  // the loaded '!' is now at At + Block.
+  for (const bool ignoreCase : {false, true}) {
+    SCOPED_TRACE(ignoreCase);
+    const QByteArray pattern = core.PrepareSearchData(ignoreCase ? "TARVEL?!" : "Tarvel?!", ignoreCase, true);
+    const auto count = qint32(pattern.size());
+    EXPECT_EQ(core.Find(pattern.constData(), count, 0, core.DataSize() - 1, ignoreCase), At + Block - 7);
+    EXPECT_EQ(core.Find(pattern.constData(), count, 0, At + Block - 1, ignoreCase), -1);
+    core.SetFindProgress(true);
+    EXPECT_EQ(core.Find(pattern.constData(), count, At - 7, core.DataSize() - 1, ignoreCase), At + Block - 7);
+    core.SetFindProgress(false);
+  }
+}

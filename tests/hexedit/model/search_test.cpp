@@ -3,6 +3,7 @@
 #include "base/exceptions.h"
 #include "hexedit/model/codepages.h"
 #include "hexedit/model/search.h"
+#include "separatepieces.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -233,6 +234,50 @@ TEST(Find, RepetitiveDataStaysLinearAndExact) {
   }
 }
 
+// A match that ends on the first byte of the next piece is found there; the
+// near-match before it, which the stale byte behind its piece would
+// complete, is not. Every piece lies in memory of its own.
+TEST(Find, MatchesEndOnTheFirstByteOfTheNextPiece) {
+  struct Case {
+    const char *name;
+    QByteArray pattern;
+    bool ignoreCase;
+    std::vector<QByteArray> pieces;
+    qint64 expected;
+  };
+  const Case cases[] = {
+      {"last byte opens the next piece", "Tarvel?!", false, {"..Tarvel?", "x.Tarvel?", "!.."}, 11},
+      {"only the stale byte would complete it", "Tarvel?!", false, {"..Tarvel?", "x.."}, -1},
+      {"pieces of one byte", "Tarvel?!", false, {"T", "a", "r", "v", "e", "l", "?", "x", "Tarvel?", "!"}, 8},
+      {"folded", "tarvel?!", true, {"..TARVEL?", "x.TaRvEl?", "!.."}, 11},
+      {"one-byte pattern", "!", false, {"..", "x", "!"}, 3},
+      {"two-byte pattern", "?!", false, {"..?", "x?", "!"}, 4},
+      // Longer than a seam copy: the pieces' in-place scan ends at the seam.
+      {"long pieces",
+       "Tarvel?!",
+       false,
+       {QByteArray(5000, '.') + "Tarvel?", QByteArray(9000, 'x') + "Tarvel?", "!" + QByteArray(5000, '.')},
+       5007 + 9000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray data;
+    std::vector<qint64> cuts;
+    for (const QByteArray &piece : c.pieces) {
+      cuts.push_back(data.size());
+      data += piece;
+    }
+    const Search s(THexTranslator(), c.pattern, c.ignoreCase, false);
+    ASSERT_EQ(s.Find(data), c.expected); // the same bytes in one piece
+    const testpieces::TSeparatePieces pieces(Bytes(data), cuts, std::uint8_t(s.pattern.back()));
+    const auto size = qint64(data.size());
+    EXPECT_EQ(HexFind(size, pieces.Source(), Bytes(s.pattern), 0, size - 1, s.tables.For(c.ignoreCase)), c.expected);
+    EXPECT_EQ(HexFind(size, pieces.Source(), Bytes(s.pattern), 0, size - 1, s.tables.For(c.ignoreCase),
+                      [](int) { return false; }),
+              c.expected);
+  }
+}
+
 // --------------------------------------------------------------- differential
 
 TEST(Find, AgreesWithThePlainScan) {
@@ -326,16 +371,16 @@ TEST(Find, AgreesWithThePlainScan) {
       ASSERT_EQ(s.Find(data, start, end, [](int) { return false; }), expected) << "with progress, round " << round;
     }
     // The same data held in pieces cut at random places, some shorter than
-    // the pattern: a match may cross several of them.
+    // the pattern, each in memory of its own: a match may cross several of
+    // them. The byte behind each piece is the pattern's last one, so a read
+    // one past a piece would complete the near-matches that end pieces.
     std::mt19937 cutRng{unsigned(round)};
     std::vector<qint64> cuts{0};
     while (cuts.back() < size)
       cuts.push_back(std::min<qint64>(size, cuts.back() + 1 + qint64(cutRng() % (round % 2 ? 7 : 300))));
-    const THexPieceSource pieces = [&](qint64 p) {
-      const auto after = std::upper_bound(cuts.begin(), cuts.end(), p);
-      return THexDataPiece{*(after - 1), Bytes(data).subspan(size_t(*(after - 1)), size_t(*after - *(after - 1)))};
-    };
-    ASSERT_EQ(HexFind(size, pieces, Bytes(s.pattern), start, end, s.tables.For(ignoreCase),
+    const std::uint8_t stale = s.pattern.isEmpty() ? 0 : std::uint8_t(s.pattern.back());
+    const testpieces::TSeparatePieces pieces(Bytes(data), cuts, stale);
+    ASSERT_EQ(HexFind(size, pieces.Source(), Bytes(s.pattern), start, end, s.tables.For(ignoreCase),
                       round % 5 == 0 ? THexFindProgress([](int) { return false; }) : THexFindProgress()),
               expected)
         << "in " << cuts.size() - 1 << " pieces, round " << round;
