@@ -18,14 +18,75 @@ QString InfoRow(const QString &caption, const QString &valueHtml) {
 
 QString RowNote(const TReportRow &row) {
   QStringList notes;
-  if (row.Failing)
+  if (row.WhenFailed == TWhenFailed::Now)
     notes << QStringLiteral("failing");
+  else if (row.WhenFailed == TWhenFailed::Past)
+    notes << QStringLiteral("failed in the past");
   if (row.Hidden)
     notes << QStringLiteral("hidden");
   return notes.join(QStringLiteral(", "));
 }
 
+// The row colours, as the list draws them and the legend names them.
+const char FailingStyle[] = "color: #d00000; font-weight: bold;";
+const char PastStyle[] = "color: #b05000; font-weight: bold;";
+const char HiddenStyle[] = "color: #707070; font-style: italic;";
+
+QString Styled(const char *style, const QString &html) {
+  return QStringLiteral("<span style=\"%1\">%2</span>").arg(QLatin1StringView(style), html);
+}
+
+// Newlines of a note stay lines.
+QString MultiLine(const QString &text) {
+  return Escaped(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+QString Legend(TDisplayMode mode) {
+  QString flags;
+  static const char *const names[8][2] = {{"L", "life critical"},       {"Pf", "pre-failure"},
+                                          {"Pr", "performance related"}, {"Er", "error rate"},
+                                          {"C", "event counter"},        {"S", "self-preserving"},
+                                          {"U", "unknown"},              {"H", "hidden"}};
+  for (int bit = 0; bit < 8; ++bit)
+    flags += QStringLiteral("%1<b>%2</b> %3 (%4)")
+                 .arg(bit == 0 ? QString() : QStringLiteral(", "), QLatin1StringView(names[bit][0]),
+                      QLatin1StringView(names[bit][1]))
+                 .arg(1 << bit, 2, 16, QLatin1Char('0'));
+  return QStringLiteral("<p><b>Legend.</b> <b>Health</b>: 1 to 11 stars, one more for every tenth of the way the "
+                        "value stands above its threshold (a single star: at the threshold or below). "
+                        "<b>Flags</b>: %1; %2. %3: the value is at or below its threshold. %4: the worst value "
+                        "reached the threshold, the value is above it now. %5: the drive does not report the "
+                        "attribute (flag bit 7).</p>\n")
+      .arg(flags,
+           mode == TDisplayMode::Hex ? QStringLiteral("the column shows the sum of the bit values in hexadecimal")
+                                     : QStringLiteral("the column names the bits that are set"),
+           Styled(FailingStyle, QStringLiteral("Failing")), Styled(PastStyle, QStringLiteral("Failed in the past")),
+           Styled(HiddenStyle, QStringLiteral("Hidden")));
+}
+
+QString ComparisonNote(const TReportComparison &comparison) {
+  QString note = QStringLiteral("<p><b>Compared with %1</b>: %2.")
+                     .arg(Escaped(comparison.OtherFile),
+                          comparison.DifferingCells == 1
+                              ? QStringLiteral("1 cell differs")
+                              : QStringLiteral("%1 cells differ").arg(comparison.DifferingCells));
+  if (!comparison.OnlyInOther.isEmpty()) {
+    QStringList escaped;
+    for (const QString &line : comparison.OnlyInOther)
+      escaped << Escaped(line);
+    note += QStringLiteral(" Only in the other module: ") + escaped.join(QStringLiteral("; ")) + QLatin1Char('.');
+  }
+  return note + QStringLiteral("</p>\n");
+}
+
 } // namespace
+
+std::optional<TCaseField> CaseFieldOf(const QString &name) {
+  for (const TCaseFieldInfo &info : CaseFields)
+    if (name.compare(QLatin1StringView(info.Name), Qt::CaseInsensitive) == 0)
+      return info.Field;
+  return std::nullopt;
+}
 
 TReport ModuleReport(const QString &fileName, const QByteArray &image, TDisplayMode mode, const QDateTime &date) {
   TSectionTable table;
@@ -37,8 +98,9 @@ TReport ModuleReport(const QString &fileName, const QByteArray &image, TDisplayM
   report.Generation = info.Generation;
   report.SectionLabel = attributes.Label;
   report.Checksum = ChecksumState(image);
+  report.Mode = mode;
   for (const TAttributeEntry &entry : attributes.Entries)
-    report.Rows.push_back({AttributeCells(entry, mode), entry.Failing(), entry.Hidden()});
+    report.Rows.push_back({AttributeCells(entry, mode), entry.WhenFailed(), entry.Hidden()});
   return report;
 }
 
@@ -50,15 +112,20 @@ QString ReportHtml(const TReport &report) {
                      .arg(Escaped(title));
 
   const QString checksum = Escaped(ChecksumText(report.Checksum));
-  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">\n");
+  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">\n");
   html += InfoRow(QStringLiteral("File"), Escaped(report.FileName));
   html += InfoRow(QStringLiteral("Date"), Escaped(report.Date.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
   html += InfoRow(QStringLiteral("Format"), Escaped(GenerationName(report.Generation)));
   html += InfoRow(QStringLiteral("Section"), Escaped(report.SectionLabel));
-  html += InfoRow(QStringLiteral("Checksum"), report.Checksum.Right() ? checksum
-                                                                      : QStringLiteral("<span style=\"color: #d00000; "
-                                                                                       "font-weight: bold;\">%1</span>")
-                                                                            .arg(checksum));
+  html += InfoRow(QStringLiteral("Checksum"), report.Checksum.Right() ? checksum : Styled(FailingStyle, checksum));
+  html += InfoRow(QStringLiteral("Numbers"), report.Mode == TDisplayMode::Hex
+                                                 ? QStringLiteral("hexadecimal (ID, Value, Worst, Thresh, RAW, Flags)")
+                                                 : QStringLiteral("decimal"));
+  for (const TCaseFieldInfo &info : CaseFields) {
+    const QString &value = report.Case[size_t(info.Field)];
+    if (!value.trimmed().isEmpty())
+      html += InfoRow(QLatin1StringView(info.Caption), MultiLine(value.trimmed()));
+  }
   html += QStringLiteral("</table>\n<p></p>\n");
 
   html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\">\n<tr>");
@@ -73,17 +140,19 @@ QString ReportHtml(const TReport &report) {
   heading(NoteWidth, "Note");
   html += QStringLiteral("</tr>\n");
   int failing = 0;
+  int past = 0;
   int hidden = 0;
   for (const TReportRow &row : report.Rows) {
-    failing += row.Failing;
+    failing += row.WhenFailed == TWhenFailed::Now;
+    past += row.WhenFailed == TWhenFailed::Past;
     hidden += row.Hidden;
-    // Failing rows in red as in the list; hidden ones greyed and in italics.
-    QString style;
-    if (row.Failing)
-      style = QStringLiteral(" style=\"color: #d00000; font-weight: bold;\"");
-    else if (row.Hidden)
-      style = QStringLiteral(" style=\"color: #707070; font-style: italic;\"");
-    html += QStringLiteral("<tr%1>").arg(style);
+    // Failing rows in red as in the list, failed ones in their own colour;
+    // hidden ones greyed and in italics.
+    const char *style = row.WhenFailed == TWhenFailed::Now    ? FailingStyle
+                        : row.WhenFailed == TWhenFailed::Past ? PastStyle
+                        : row.Hidden                          ? HiddenStyle
+                                                              : nullptr;
+    html += style ? QStringLiteral("<tr style=\"%1\">").arg(QLatin1StringView(style)) : QStringLiteral("<tr>");
     for (int c = 0; c < AttributeColumnCount; ++c) {
       const bool right = AttributeColumns[c].ReportAlignment.testFlag(Qt::AlignRight);
       html += QStringLiteral("<td%1>%2</td>")
@@ -92,11 +161,15 @@ QString ReportHtml(const TReport &report) {
     html += QStringLiteral("<td>%1</td></tr>\n").arg(RowNote(row));
   }
   html += QStringLiteral("</table>\n");
-  html += QStringLiteral("<p>%1 attributes, %2 failing (value at or below its threshold), %3 hidden "
-                         "(flag bit 7: the drive does not report it).</p>\n")
+  html += QStringLiteral("<p>%1 attributes, %2 failing (value at or below its threshold), %3 failed in the past, "
+                         "%4 hidden (flag bit 7: the drive does not report it).</p>\n")
               .arg(report.Rows.size())
               .arg(failing)
+              .arg(past)
               .arg(hidden);
+  if (report.Comparison)
+    html += ComparisonNote(*report.Comparison);
+  html += Legend(report.Mode);
   html += QStringLiteral("</body></html>\n");
   return html;
 }
