@@ -134,6 +134,38 @@ TEST_F(AttributesPage, FailingRowsAreRedWithATooltip) {
   }
 }
 
+TEST_F(AttributesPage, FailedInThePastRowsHaveTheirOwnColourAndTooltip) {
+  TModuleOptions options;
+  options.Attributes = {{0x05, 0x0033, 100, 100, 0, 0, 36},  // never
+                        {0x07, 0x000E, 37, 36, 0, 0, 36},    // worst at the threshold, value above: past
+                        {0x0A, 0x0012, 36, 36, 0, 0, 36},    // value at the threshold: now
+                        {0x0B, 0x0012, 200, 1, 0, 0, 0}};    // no threshold: never
+  Open(options);
+  ASSERT_EQ(window.SmartList->topLevelItemCount(), 4);
+  const QColor past = Row(1)->foreground(0).color();
+  EXPECT_TRUE(Row(1)->data(0, Qt::ForegroundRole).isValid());
+  EXPECT_NE(past, QColor(Qt::red));
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(Row(1)->foreground(c).color(), past) << c;
+    EXPECT_EQ(Row(1)->toolTip(c),
+              QStringLiteral("Failed in the past: the worst value 36 is at or below the threshold 36; the value 37 "
+                             "is above it now."))
+        << c;
+    EXPECT_EQ(Row(2)->foreground(c).color(), QColor(Qt::red)) << c;
+    EXPECT_TRUE(Row(2)->toolTip(c).startsWith(QStringLiteral("Failing now"))) << c;
+  }
+  for (int r : {0, 3}) {
+    EXPECT_FALSE(Row(r)->data(0, Qt::ForegroundRole).isValid()) << r;
+    EXPECT_TRUE(Row(r)->toolTip(0).isEmpty()) << r;
+  }
+  // An edit that lifts the worst value above the threshold clears the mark.
+  window.SmartList->setCurrentItem(Row(1));
+  window.heAtt->SetByteAt(4, 37);
+  EXPECT_FALSE(Row(1)->data(0, Qt::ForegroundRole).isValid());
+  EXPECT_TRUE(Row(1)->toolTip(0).isEmpty());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AttributesPage, CheckBoxFlipsOnlyTheHiddenBitOfItsOwnEntry) {
   TModuleOptions options;
   options.Attributes = GappedAttributes();
