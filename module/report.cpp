@@ -2,6 +2,7 @@
 #include "module/report.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace module {
 
@@ -12,9 +13,11 @@ constexpr int NoteWidth = 11;
 
 QString Escaped(const QString &text) { return text.toHtmlEscaped(); }
 
-QString InfoRow(const QString &caption, const QString &valueHtml) {
-  return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>\n").arg(Escaped(caption), valueHtml);
-}
+// A caption and its value, as HTML cells.
+struct TFact {
+  QString Caption;
+  QString ValueHtml;
+};
 
 QString RowNote(const TReportRow &row) {
   QStringList notes;
@@ -52,7 +55,7 @@ QString Legend(TDisplayMode mode) {
                  .arg(bit == 0 ? QString() : QStringLiteral(", "), QLatin1StringView(names[bit][0]),
                       QLatin1StringView(names[bit][1]))
                  .arg(1 << bit, 2, 16, QLatin1Char('0'));
-  return QStringLiteral("<p><b>Legend.</b> <b>Health</b>: 1 to 11 stars, one more for every tenth of the way the "
+  return QStringLiteral("<p style=\"font-size: 6pt; margin-top: 4px;\"><b>Legend.</b> <b>Health</b>: 1 to 11 stars, one more for every tenth of the way the "
                         "value stands above its threshold (a single star: at the threshold or below). "
                         "<b>Flags</b>: %1; %2. %3: the value is at or below its threshold. %4: the worst value "
                         "reached the threshold, the value is above it now. %5: the drive does not report the "
@@ -108,27 +111,43 @@ QString ReportHtml(const TReport &report) {
   const QString title = QStringLiteral("Module report: ") + report.FileName;
   QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
                                 "<body style=\"font-family: sans-serif; font-size: 7pt;\">\n"
-                                "<h2 style=\"font-size: 13pt;\">%1</h2>\n")
+                                "<h2 style=\"font-size: 13pt; margin-top: 0px; margin-bottom: 6px;\">%1</h2>\n")
                      .arg(Escaped(title));
 
   const QString checksum = Escaped(ChecksumText(report.Checksum));
-  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">\n");
-  html += InfoRow(QStringLiteral("File"), Escaped(report.FileName));
-  html += InfoRow(QStringLiteral("Date"), Escaped(report.Date.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-  html += InfoRow(QStringLiteral("Format"), Escaped(GenerationName(report.Generation)));
-  html += InfoRow(QStringLiteral("Section"), Escaped(report.SectionLabel));
-  html += InfoRow(QStringLiteral("Checksum"), report.Checksum.Right() ? checksum : Styled(FailingStyle, checksum));
-  html += InfoRow(QStringLiteral("Numbers"), report.Mode == TDisplayMode::Hex
-                                                 ? QStringLiteral("hexadecimal (ID, Value, Worst, Thresh, RAW, Flags)")
-                                                 : QStringLiteral("decimal"));
+  const std::vector<TFact> moduleFacts = {
+      {QStringLiteral("File"), Escaped(report.FileName)},
+      {QStringLiteral("Date"), Escaped(report.Date.toString(QStringLiteral("yyyy-MM-dd HH:mm")))},
+      {QStringLiteral("Format"), Escaped(GenerationName(report.Generation))},
+      {QStringLiteral("Section"), Escaped(report.SectionLabel)},
+      {QStringLiteral("Checksum"), report.Checksum.Right() ? checksum : Styled(FailingStyle, checksum)},
+      {QStringLiteral("Numbers"), report.Mode == TDisplayMode::Hex
+                                      ? QStringLiteral("hexadecimal (ID, Value, Worst, Thresh, RAW, Flags)")
+                                      : QStringLiteral("decimal")},
+  };
+  std::vector<TFact> caseFacts;
   for (const TCaseFieldInfo &info : CaseFields) {
-    const QString &value = report.Case[size_t(info.Field)];
-    if (!value.trimmed().isEmpty())
-      html += InfoRow(QLatin1StringView(info.Caption), MultiLine(value.trimmed()));
+    const QString value = report.Case[size_t(info.Field)].trimmed();
+    if (!value.isEmpty())
+      caseFacts.push_back({QLatin1StringView(info.Caption), MultiLine(value)});
   }
-  html += QStringLiteral("</table>\n<p></p>\n");
+  const auto cells = [](const std::vector<TFact> &facts, size_t i) {
+    return i < facts.size() ? QStringLiteral("<td><b>%1</b></td><td>%2</td>").arg(Escaped(facts[i].Caption),
+                                                                                   facts[i].ValueHtml)
+                            : QStringLiteral("<td></td><td></td>");
+  };
+  // The module's facts on the left, the case's beside them: a full table
+  // still fits one page.
+  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">\n");
+  for (size_t i = 0; i < std::max(moduleFacts.size(), caseFacts.size()); ++i) {
+    html += QStringLiteral("<tr>") + cells(moduleFacts, i);
+    if (!caseFacts.empty())
+      html += QStringLiteral("<td width=\"24\"></td>") + cells(caseFacts, i);
+    html += QStringLiteral("</tr>\n");
+  }
+  html += QStringLiteral("</table>\n<p style=\"margin: 0px;\"></p>\n");
 
-  html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\">\n<tr>");
+  html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\">\n<tr>");
   // Percentages of the page width: the text document gives a column no
   // more than it is told, and a name that wraps costs the page a line.
   const auto heading = [&](int width, const char *text) {
@@ -158,7 +177,7 @@ QString ReportHtml(const TReport &report) {
       html += QStringLiteral("<td%1>%2</td>")
                   .arg(right ? QStringLiteral(" align=\"right\"") : QString(), Escaped(row.Cells[c]));
     }
-    html += QStringLiteral("<td>%1</td></tr>\n").arg(RowNote(row));
+    html += QStringLiteral("<td style=\"white-space: nowrap;\">%1</td></tr>\n").arg(RowNote(row));
   }
   html += QStringLiteral("</table>\n");
   html += QStringLiteral("<p>%1 attributes, %2 failing (value at or below its threshold), %3 failed in the past, "

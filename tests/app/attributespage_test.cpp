@@ -577,7 +577,10 @@ TEST_F(AttributesPage, ARecordEditShowsInItsRowAsAFreshDecodingWould) {
     EXPECT_EQ(RowTexts(Row(1)), c.Texts);
     EXPECT_EQ(Row(1)->checkState(0), c.Checked ? Qt::Checked : Qt::Unchecked);
     EXPECT_EQ(Row(1)->foreground(0).color() == QColor(Qt::red), c.Failing);
-    EXPECT_EQ(Row(1)->toolTip(0).isEmpty(), !c.Failing);
+    // Not failing now, these edits leave it failed in the past: its worst
+    // value stays at or below the threshold.
+    EXPECT_TRUE(Row(1)->toolTip(0).startsWith(c.Failing ? QStringLiteral("Failing now")
+                                                        : QStringLiteral("Failed in the past")));
     // Still the selected row, its record still the one being edited.
     EXPECT_EQ(window.SmartList->selectedItems().value(0), Row(1));
     EXPECT_TRUE(window.isWindowModified());
@@ -603,11 +606,11 @@ TEST_F(AttributesPage, ComparisonMarksFollowARecordEdit) {
   window.heAtt->SetByteAt(3, 0xC8);
   EXPECT_FALSE(Row(1)->data(2, Qt::BackgroundRole).isValid());
   EXPECT_FALSE(Row(1)->font(2).bold());
-  EXPECT_EQ(Row(1)->toolTip(2), QString());
+  EXPECT_FALSE(Row(1)->toolTip(2).contains(QStringLiteral("other module")));
   // Now differing in its worst value.
   window.heAtt->SetByteAt(4, 0x20);
   EXPECT_TRUE(Row(1)->data(3, Qt::BackgroundRole).isValid());
-  EXPECT_EQ(Row(1)->toolTip(3), QStringLiteral("other module: 8C"));
+  EXPECT_TRUE(Row(1)->toolTip(3).endsWith(QStringLiteral("\nother module: 8C"))) << Row(1)->toolTip(3).toStdString();
 }
 
 TEST_F(AttributesPage, DecodingTheSameModuleAgainKeepsTheSelectedRow) {

@@ -174,14 +174,20 @@ TEST(Report, HeaderTellsTheBaseAndCarriesTheCaseFieldsEscaped) {
   report.Case[size_t(TCaseField::Note)] = QStringLiteral("clicks <loud>\nsecond line");
   const QString html = ReportHtml(report);
   const QList<QStringList> rows = TableRows(html);
-  EXPECT_EQ(rows[5], (QStringList{QStringLiteral("Numbers"), QStringLiteral("decimal")}));
-  EXPECT_EQ(rows[6], (QStringList{QStringLiteral("Drive model"), QStringLiteral("WD&lt;Caviar&gt; &amp; &quot;Blue&quot;")}));
+  // The case's fields beside the module's facts, after a spacer cell.
+  ASSERT_GE(rows.size(), 7);
+  auto caseCells = [&](int r) { return rows[r].mid(2); };
+  EXPECT_EQ(rows[0].mid(0, 2), (QStringList{QStringLiteral("File"), QStringLiteral("x.mod")}));
+  EXPECT_EQ(caseCells(0),
+            (QStringList{QString(), QStringLiteral("Drive model"), QStringLiteral("WD&lt;Caviar&gt; &amp; &quot;Blue&quot;")}));
   // A quote needs no escape outside an attribute value.
-  EXPECT_EQ(rows[7], (QStringList{QStringLiteral("Serial number"), QStringLiteral("WX'1'")}));
+  EXPECT_EQ(caseCells(1), (QStringList{QString(), QStringLiteral("Serial number"), QStringLiteral("WX'1'")}));
   // Empty and blank fields leave no line; a note keeps its lines.
-  EXPECT_EQ(rows[8], (QStringList{QStringLiteral("Note"), QStringLiteral("clicks &lt;loud&gt;second line")}));
+  EXPECT_EQ(caseCells(2), (QStringList{QString(), QStringLiteral("Note"), QStringLiteral("clicks &lt;loud&gt;second line")}));
+  EXPECT_EQ(caseCells(3), (QStringList{QString(), QString(), QString()}));
   EXPECT_TRUE(html.contains(QStringLiteral("clicks &lt;loud&gt;<br>second line")));
-  EXPECT_EQ(rows[9].first(), QStringLiteral("ID"));
+  EXPECT_EQ(rows[5].mid(0, 2), (QStringList{QStringLiteral("Numbers"), QStringLiteral("decimal")}));
+  EXPECT_EQ(rows[6].first(), QStringLiteral("ID"));
   EXPECT_FALSE(html.contains(QStringLiteral("Case number")));
   EXPECT_FALSE(html.contains(QStringLiteral("Technician")));
   // No text of the user's comes through as markup.
