@@ -3,6 +3,7 @@
 // report.
 #include "app/attributespage.h"
 
+#include "app/casefieldsdialog.h"
 #include "app/editorlook.h"
 #include "app/errorbox.h"
 #include "app/listview.h"
@@ -28,9 +29,15 @@ namespace {
 
 // The table position of a row's entry, kept on the row itself.
 constexpr int EntryIndexRole = Qt::UserRole + 1;
+// Set on a row the comparison marks: where F8 stops.
+constexpr int DiffersRole = Qt::UserRole + 2;
 
 // Cells that differ from the compared module: bold on this pale highlight.
 const QColor ComparedBackground(0xFF, 0xE8, 0xA0);
+// Failed in the past: apart from the failing-now red, as the report draws it.
+const QColor FailedInPastColor(0xB0, 0x50, 0x00);
+// The other module's attributes, which this module does not have.
+const QColor OtherModuleColor(0x80, 0x80, 0x80);
 
 void MarkCell(QTreeWidgetItem &item, int column, const QString &tip, bool bold) {
   QFont font = item.font(column);
@@ -97,6 +104,8 @@ TAttributesPage::TAttributesPage(module::TModuleDocument &document, QWidget *par
   laChecksum = new QLabel(panel);
   laChecksum->setObjectName(QStringLiteral("laChecksum"));
   laChecksum->setToolTip(QStringLiteral("The checksum of the module as it was opened or last saved."));
+  laCompare = new QLabel(panel);
+  laCompare->setObjectName(QStringLiteral("laCompare"));
   btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
   btSave2 = new QPushButton(QStringLiteral("Save"), panel);
   btSave2->setEnabled(false);
@@ -111,6 +120,8 @@ TAttributesPage::TAttributesPage(module::TModuleDocument &document, QWidget *par
   labels->addWidget(la1);
   labels->addWidget(laChecksum);
   row->addLayout(labels);
+  row->addSpacing(12);
+  row->addWidget(laCompare);
   row->addStretch(1);
   row->addWidget(btSave2);
   row->addWidget(btOpen2);
@@ -145,6 +156,24 @@ void TAttributesPage::CreateMenu() {
   CreateShowInHex();
   pmSmart->addSeparator();
   miAbout = pmSmart->addAction(QStringLiteral("About"));
+
+  acNextDifference = new QAction(QStringLiteral("Next Difference"), this);
+  acNextDifference->setShortcut(Qt::Key_F8);
+  acPreviousDifference = new QAction(QStringLiteral("Previous Difference"), this);
+  acPreviousDifference->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  for (QAction *action : {acNextDifference, acPreviousDifference}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setEnabled(false);
+    addAction(action);
+  }
+  connect(acNextDifference, &QAction::triggered, this, [this] { (void)NextDifference(); });
+  connect(acPreviousDifference, &QAction::triggered, this, [this] { (void)PreviousDifference(); });
+  PromptCaseFields = [this](const module::TCaseFields &remembered) -> std::optional<module::TCaseFields> {
+    TCaseFieldsDialog dialog(this, remembered);
+    if (dialog.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return dialog.Fields();
+  };
   connect(SmartList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { pmSmart->popup(SmartList->viewport()->mapToGlobal(at)); });
 }
@@ -231,6 +260,8 @@ void TAttributesPage::ShowAttributes() {
   if (Comparison)
     Comparison = module::CompareModules(document_.Image(), CompareImage);
   FillAttributeList();
+  AddOtherModuleRows();
+  ShowComparisonSummary();
   SmartList->FitColumns();
 }
 
@@ -251,11 +282,21 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
   const bool flagsInImage = entry.RecordOffset + 3 <= document_.Image().size();
   item.setFlags(flagsInImage ? item.flags() | Qt::ItemIsUserCheckable : item.flags() & ~Qt::ItemIsUserCheckable);
   item.setCheckState(0, entry.Hidden() ? Qt::Unchecked : Qt::Checked);
-  const QString failingTip = entry.Failing()
-                                 ? QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
-                                       .arg(entry.Value)
-                                       .arg(entry.Threshold)
-                                 : QString();
+  QString failingTip;
+  QVariant failingColor;
+  if (entry.Failing()) {
+    failingTip =
+        QStringLiteral("Failing now: the value %1 is at or below the threshold %2.").arg(entry.Value).arg(entry.Threshold);
+    failingColor = QBrush(Qt::red);
+  } else if (entry.FailedInPast()) {
+    failingTip = QStringLiteral("Failed in the past: the worst value %1 is at or below the threshold %2; the value "
+                                "%3 is above it now.")
+                     .arg(entry.Worst)
+                     .arg(entry.Threshold)
+                     .arg(entry.Value);
+    failingColor = QBrush(FailedInPastColor);
+  }
+  item.setData(0, DiffersRole, QVariant());
   for (int c = 0; c < module::AttributeColumnCount; ++c) {
     item.setText(c, cells[c]);
     if (const Qt::Alignment alignment = module::AttributeColumns[c].Alignment)
@@ -263,7 +304,7 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
     // What an earlier state of the row set goes; the list's own look returns.
     item.setData(c, Qt::FontRole, QVariant());
     item.setData(c, Qt::BackgroundRole, QVariant());
-    item.setData(c, Qt::ForegroundRole, entry.Failing() ? QVariant(QBrush(Qt::red)) : QVariant());
+    item.setData(c, Qt::ForegroundRole, failingColor);
     item.setData(c, Qt::ToolTipRole, failingTip.isEmpty() ? QVariant() : QVariant(failingTip));
   }
   if (!Comparison)
@@ -275,10 +316,12 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
     if (d.Kind == module::TDifferenceKind::Removed) {
       for (int c = 0; c < module::AttributeColumnCount; ++c)
         MarkCell(item, c, QStringLiteral("other module: no attribute with this ID"), false);
+    } else if (const int column = module::ColumnOf(d.Field); column >= 0) {
+      MarkCell(item, column, QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
     } else {
-      MarkCell(item, module::ColumnOf(d.Field),
-               QStringLiteral("other module: ") + module::FieldText(*d.B, d.Field, mode), true);
+      continue;
     }
+    item.setData(0, DiffersRole, true);
   }
 }
 
@@ -302,12 +345,16 @@ QTreeWidgetItem *TAttributesPage::SelectedRow() const {
 
 std::optional<module::TAttributeEntry> TAttributesPage::SelectedEntry() const { return RowEntry(SelectedRow()); }
 
+bool TAttributesPage::IsOwnRow(const QTreeWidgetItem *item) const { return item->data(0, EntryIndexRole).isValid(); }
+
 // ---------------------------------------------------------------- clipboard, comparison and report
 
 void TAttributesPage::CopyList() {
   std::vector<module::TAttributeCells> rows;
   for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
     const QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    if (!IsOwnRow(item))
+      continue;
     module::TAttributeCells cells;
     for (int c = 0; c < module::AttributeColumnCount; ++c)
       cells[c] = item->text(c);
@@ -319,7 +366,82 @@ void TAttributesPage::CopyList() {
 void TAttributesPage::ClearComparison() {
   Comparison.reset();
   CompareImage.clear();
+  CompareFile.clear();
   miCompare->setChecked(false);
+  ShowComparisonSummary();
+}
+
+void TAttributesPage::AddOtherModuleRows() {
+  if (!Comparison)
+    return;
+  const module::TDisplayMode mode = DisplayMode();
+  const QString tip = QStringLiteral("Only in the other module: this module has no attribute with this ID.");
+  for (const module::TAttributeDifference &d : Comparison->Differences) {
+    if (d.Kind != module::TDifferenceKind::Added)
+      continue;
+    const module::TAttributeCells cells = AttributeCells(*d.B, mode);
+    // Shown, never edited: no check box, no entry of this module behind it.
+    SmartList->AddRow(QStringList(cells.begin(), cells.end()), false, [&](QTreeWidgetItem &item) {
+      item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
+      item.setData(0, Qt::CheckStateRole, QVariant());
+      item.setData(0, DiffersRole, true);
+      for (int c = 0; c < module::AttributeColumnCount; ++c) {
+        if (const Qt::Alignment alignment = module::AttributeColumns[c].Alignment)
+          item.setTextAlignment(c, alignment);
+        QFont font = item.font(c);
+        font.setItalic(true);
+        item.setFont(c, font);
+        item.setForeground(c, OtherModuleColor);
+        item.setBackground(c, ComparedBackground);
+        item.setToolTip(c, tip);
+      }
+    });
+  }
+}
+
+void TAttributesPage::ShowComparisonSummary() {
+  acNextDifference->setEnabled(Comparison.has_value());
+  acPreviousDifference->setEnabled(Comparison.has_value());
+  if (!Comparison) {
+    laCompare->clear();
+    laCompare->setToolTip(QString());
+    return;
+  }
+  const int cells = module::DifferingCells(*Comparison);
+  int onlyHere = 0;
+  int onlyThere = 0;
+  for (const module::TAttributeDifference &d : Comparison->Differences) {
+    onlyHere += d.Kind == module::TDifferenceKind::Removed;
+    onlyThere += d.Kind == module::TDifferenceKind::Added;
+  }
+  QString counts = cells == 1 ? QStringLiteral("1 differing cell") : QStringLiteral("%1 differing cells").arg(cells);
+  if (onlyHere > 0)
+    counts += QStringLiteral(", %1 only here").arg(onlyHere);
+  if (onlyThere > 0)
+    counts += QStringLiteral(", %1 only there").arg(onlyThere);
+  laCompare->setText(QStringLiteral("Compared with %1\n%2").arg(QFileInfo(CompareFile).fileName(), counts));
+  laCompare->setToolTip(QStringLiteral("%1\nF8 / Shift+F8: next / previous differing row").arg(CompareFile));
+}
+
+bool TAttributesPage::NextDifference() { return SelectDifference(1); }
+bool TAttributesPage::PreviousDifference() { return SelectDifference(-1); }
+
+bool TAttributesPage::SelectDifference(int step) {
+  const int count = SmartList->topLevelItemCount();
+  if (!Comparison || count == 0)
+    return false;
+  QTreeWidgetItem *selected = SelectedRow();
+  const int from = selected ? SmartList->indexOfTopLevelItem(selected) : (step > 0 ? -1 : count);
+  for (int k = 1; k <= count; ++k) {
+    const int r = ((from + step * k) % count + count) % count;
+    QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    if (item->data(0, DiffersRole).toBool()) {
+      SmartList->setCurrentItem(item);
+      SmartList->scrollToItem(item);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TAttributesPage::ToggleComparison() {
@@ -340,6 +462,7 @@ void TAttributesPage::ToggleComparison() {
     other.Open(path);
     module::TModuleComparison comparison = module::CompareModules(document_.Image(), other.Image());
     CompareImage = other.Image();
+    CompareFile = path;
     Comparison = std::move(comparison);
     miCompare->setChecked(true);
     Open();
@@ -349,7 +472,13 @@ void TAttributesPage::ToggleComparison() {
 void TAttributesPage::ExportReport() {
   if (!ModuleChecksum)
     return;
+  const std::optional<module::TCaseFields> fields = PromptCaseFields(casefields::Remembered());
+  if (!fields)
+    return;
+  casefields::Remember(*fields);
   module::TReport report;
+  report.Mode = DisplayMode();
+  report.Case = *fields;
   report.FileName = QFileInfo(document_.FileName()).fileName();
   report.Date = QDateTime::currentDateTime();
   report.Generation = module::GenerationOf(document_.Image());
@@ -358,13 +487,25 @@ void TAttributesPage::ExportReport() {
   // The list as it is shown: its texts, its check boxes.
   for (int r = 0; r < SmartList->topLevelItemCount(); ++r) {
     const QTreeWidgetItem *item = SmartList->topLevelItem(r);
+    if (!IsOwnRow(item))
+      continue;
     module::TReportRow row;
     for (int c = 0; c < module::AttributeColumnCount; ++c)
       row.Cells[c] = item->text(c);
     const std::optional<module::TAttributeEntry> entry = RowEntry(item);
-    row.Failing = entry && entry->Failing();
+    row.WhenFailed = entry ? entry->WhenFailed() : module::TWhenFailed::Never;
     row.Hidden = item->checkState(0) != Qt::Checked;
     report.Rows.push_back(std::move(row));
+  }
+  if (Comparison) {
+    module::TReportComparison comparison;
+    comparison.OtherFile = QFileInfo(CompareFile).fileName();
+    comparison.DifferingCells = module::DifferingCells(*Comparison);
+    for (const module::TAttributeDifference &d : Comparison->Differences)
+      if (d.Kind == module::TDifferenceKind::Added)
+        comparison.OnlyInOther << module::IdText(d.Id, report.Mode).trimmed() + QLatin1Char(' ') +
+                                      module::AttributeName(d.Id);
+    report.Comparison = std::move(comparison);
   }
   const QString base = QFileInfo(document_.FileName()).completeBaseName();
   const QString path = PromptSaveFile((base.isEmpty() ? QStringLiteral("21") : base) + QStringLiteral(".pdf"));

@@ -8,6 +8,7 @@
 
 #include "module/comparison.h"
 #include "module/moduledocument.h"
+#include "module/report.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -36,6 +37,8 @@ public:
   QLabel *lbl1 = nullptr;
   QLabel *la1 = nullptr;
   QLabel *laChecksum = nullptr;
+  // While comparing: the other module's name and how much differs.
+  QLabel *laCompare = nullptr;
   QPushButton *btOpen2 = nullptr;
   QPushButton *btSave2 = nullptr;
   // The list's context menu.
@@ -47,11 +50,18 @@ public:
   QAction *miAbout = nullptr;
   // Shows the selected row's record on the Hex page (attributespage_hex.cpp).
   QAction *miShowInHex = nullptr;
+  // F8 / Shift+F8 while the page has the focus: the next or previous row
+  // the comparison marks.
+  QAction *acNextDifference = nullptr;
+  QAction *acPreviousDifference = nullptr;
 
   // The file dialogs the commands ask, set by the window: a file name from
   // the proposed one, empty on cancel.
   std::function<QString(const QString &proposed)> PromptOpenFile;
   std::function<QString(const QString &proposed)> PromptSaveFile;
+  // The case fields for a report, from the remembered ones; nothing on
+  // cancel. The case fields dialog unless a test answers.
+  std::function<std::optional<module::TCaseFields>(const module::TCaseFields &remembered)> PromptCaseFields;
 
   // --- the module ---
   // A module is being read: nothing of the previous one stays on show, and
@@ -81,6 +91,10 @@ public:
   void CopyList();
   void ToggleComparison();
   void ExportReport();
+  // Selects the next or previous row that differs from the compared
+  // module, wrapping around; false when none does.
+  bool NextDifference();
+  bool PreviousDifference();
 
 Q_SIGNALS:
   // The page wrote into the module.
@@ -115,6 +129,13 @@ private:
   void ShowNoRecord();
   void LoadRecord(const QByteArray &record);
   void ClearComparison();
+  // The rows of attributes only the compared module has, after this
+  // module's rows.
+  void AddOtherModuleRows();
+  void ShowComparisonSummary();
+  bool SelectDifference(int step);
+  // Rows that stand for this module's entries: not the other module's.
+  [[nodiscard]] bool IsOwnRow(const QTreeWidgetItem *item) const;
 
   module::TModuleDocument &document_;
   // The record on its way to and from heAtt.
@@ -124,6 +145,7 @@ private:
   // The module chosen with "Compare with..." and what differs from it; the
   // list marks the differences while it is set.
   QByteArray CompareImage;
+  QString CompareFile;
   std::optional<module::TModuleComparison> Comparison;
   // Set while heAtt is being loaded with a record: the load reports a change
   // that is no edit.

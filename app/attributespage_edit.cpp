@@ -114,8 +114,21 @@ bool TAttributesPage::AttributesEdited(QTreeWidgetItem *row, int index) {
                   after.Version == before.Version && after.SectionOffset == before.SectionOffset &&
                   after.ValueOffset == before.ValueOffset && after.ThresholdOffset == before.ThresholdOffset &&
                   after.Label == before.Label && others(after) == others(before);
-    if (onlyThisRow && Comparison)
+    if (onlyThisRow && Comparison) {
+      // The other module's rows follow from the whole comparison: when they
+      // change, the list is built anew.
+      const auto added = [](const module::TModuleComparison &c) {
+        std::vector<std::uint8_t> ids;
+        for (const module::TAttributeDifference &d : c.Differences)
+          if (d.Kind == module::TDifferenceKind::Added)
+            ids.push_back(d.Id);
+        return ids;
+      };
+      const std::vector<std::uint8_t> addedBefore = added(*Comparison);
       Comparison = module::CompareModules(document_.Image(), CompareImage);
+      onlyThisRow = added(*Comparison) == addedBefore;
+      ShowComparisonSummary();
+    }
   } catch (...) {
     onlyThisRow = false;
   }

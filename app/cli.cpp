@@ -37,7 +37,7 @@ int UsageError(const QString &message) {
              "       tarvel --check FILE\n"
              "       tarvel --fix-checksum FILE -o OUT\n"
              "       tarvel --diff [--decimal] [--json] A B\n"
-             "       tarvel --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
+             "       tarvel --report [--hex] [--field NAME=VALUE]... FILE -o OUT.html|OUT.pdf\n"
              "       tarvel --map [--json] FILE\n"
              "       tarvel --help | --version\n"
              "Try 'tarvel --help' for more information.\n",
@@ -149,10 +149,11 @@ int Diff(const QString &fileA, const QString &fileB, module::TDisplayMode mode, 
   return comparison.TablesEqual() ? 0 : ExitFailed;
 }
 
-int Report(const QString &file, const QString &output, module::TDisplayMode mode) {
+int Report(const QString &file, const QString &output, module::TDisplayMode mode, const module::TCaseFields &fields) {
   module::TModuleDocument document;
   document.Open(file);
-  const module::TReport report = module::ModuleReport(file, document.Image(), mode, QDateTime::currentDateTime());
+  module::TReport report = module::ModuleReport(file, document.Image(), mode, QDateTime::currentDateTime());
+  report.Case = fields;
   report::WriteReport(module::ReportHtml(report), output);
   return 0;
 }
@@ -170,7 +171,11 @@ struct TOptions {
   QCommandLineOption Export{QStringLiteral("export-attributes"),
                             QStringLiteral("Write the attribute list of FILE to standard output.")};
   QCommandLineOption Decimal{QStringLiteral("decimal"),
-                             QStringLiteral("Decimal display mode instead of hex (export, diff, report).")};
+                             QStringLiteral("Decimal display mode (the default of --report).")};
+  QCommandLineOption Hex{QStringLiteral("hex"), QStringLiteral("Hex display mode (the default but for --report).")};
+  QCommandLineOption Field{QStringLiteral("field"),
+                           QStringLiteral("A case field of the report: model, serial, case, technician or note."),
+                           QStringLiteral("NAME=VALUE")};
   QCommandLineOption Json{QStringLiteral("json"), QStringLiteral("Export, diff or map as JSON.")};
   QCommandLineOption Check{QStringLiteral("check"),
                            QStringLiteral("Print generation, directory label and checksum state of FILE.")};
@@ -225,14 +230,21 @@ struct TOptions {
                        "      the count of other bytes that differ and both checksum states.\n"
                        "      Exit status 0 equal tables, 1 different, 2 wrong usage or a module\n"
                        "      that cannot be read.\n"
-                       "  --report [--decimal] FILE -o OUT.html|OUT.pdf\n"
+                       "  --report [--hex] [--field NAME=VALUE]... FILE -o OUT.html|OUT.pdf\n"
                        "      Writes a one-page report: file, date, format, section, checksum\n"
-                       "      state and the attribute list.\n"
+                       "      state, the case fields and the attribute list with a legend, in\n"
+                       "      decimal (--decimal, the default) or hex (--hex). NAME is one of\n"
+                       "      model, serial, case, technician and note, in any letter case; give\n"
+                       "      --field once per field. A PDF is Letter where the locale measures\n"
+                       "      in US units, A4 elsewhere.\n"
                        "  --map [--json] FILE\n"
                        "      One line per region the format gives a meaning: offset, length, path\n"
                        "      (such as directory/entry 10/offset), value and, after \"!\", what is\n"
                        "      wrong with it; or a JSON list with the keys offset, length, path, value\n"
                        "      and problem. A damaged module maps as far as it can be read (status 0).\n"
+                       "\n"
+                       "--hex and --decimal go with --export-attributes, --diff and --report; the\n"
+                       "first two show hex unless --decimal is given.\n"
                        "\n"
                        "Qt's own options (-platform, -display, -reverse, -style ...) are taken by the\n"
                        "window.\n"
@@ -243,7 +255,7 @@ struct TOptions {
     // "-platform xcb" and the like belong to the window: read as long options
     // they stay unknown words instead of turning into "-p -l ... -o".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({Export, Decimal, Json, Check, Fix, Diff, Report, MapOption, Output});
+    parser.addOptions({Export, Decimal, Hex, Json, Check, Fix, Diff, Report, MapOption, Output, Field});
     parser.addOptions(QtOwn);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Module file (two for --diff)."),
                                  QStringLiteral("[FILE]"));
@@ -279,8 +291,8 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   if (parser.isSet(o.Version))
     parser.showVersion();
   const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) || parser.isSet(o.Diff) ||
-                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Json) ||
-                     parser.isSet(o.Output) || parser.isSet(o.MapOption);
+                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Hex) || parser.isSet(o.Json) ||
+                     parser.isSet(o.Output) || parser.isSet(o.Field) || parser.isSet(o.MapOption);
   // A file and Qt's own options: the window's.
   if (!batch)
     return std::nullopt;
@@ -294,12 +306,30 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   if (modes != 1)
     return UsageError(QStringLiteral(
         "Give exactly one of --export-attributes, --check, --fix-checksum, --diff, --report and --map."));
-  if (parser.isSet(o.Decimal) && !(exporting || diff || report))
-    return UsageError(QStringLiteral("--decimal belongs to --export-attributes, --diff and --report."));
+  for (const QCommandLineOption *base : {&o.Decimal, &o.Hex})
+    if (parser.isSet(*base) && !(exporting || diff || report))
+      return UsageError(
+          QStringLiteral("--%1 belongs to --export-attributes, --diff and --report.").arg(base->names().constFirst()));
+  if (parser.isSet(o.Decimal) && parser.isSet(o.Hex))
+    return UsageError(QStringLiteral("--decimal and --hex exclude each other."));
+  if (parser.isSet(o.Field) && !report)
+    return UsageError(QStringLiteral("--field belongs to --report."));
+  module::TCaseFields fields;
+  for (const QString &field : parser.values(o.Field)) {
+    const qsizetype equals = field.indexOf(QLatin1Char('='));
+    const std::optional<module::TCaseField> name =
+        equals < 0 ? std::nullopt : module::CaseFieldOf(field.left(equals).trimmed());
+    if (!name)
+      return UsageError(QStringLiteral("--field takes NAME=VALUE, NAME one of model, serial, case, technician and "
+                                       "note: \"%1\".")
+                            .arg(field));
+    fields[size_t(*name)] = field.mid(equals + 1);
+  }
   if (parser.isSet(o.Json) && !(exporting || diff || mapping))
     return UsageError(QStringLiteral("--json belongs to --export-attributes, --diff and --map."));
-  if (exporting && parser.isSet(o.Decimal) && parser.isSet(o.Json))
-    return UsageError(QStringLiteral("--decimal and --json exclude each other."));
+  if (exporting && (parser.isSet(o.Decimal) || parser.isSet(o.Hex)) && parser.isSet(o.Json))
+    return UsageError(QStringLiteral("--%1 and --json exclude each other.")
+                          .arg(parser.isSet(o.Hex) ? QStringLiteral("hex") : QStringLiteral("decimal")));
   const bool writes = parser.isSet(o.Fix) || report;
   if (parser.isSet(o.Output) != writes)
     return UsageError(writes ? QStringLiteral("%1 needs -o OUT.")
@@ -310,10 +340,13 @@ std::optional<int> RunBatch(const QStringList &arguments) {
     return UsageError(diff ? QStringLiteral("--diff needs two files, A and B.")
                            : QStringLiteral("Give exactly one FILE."));
   const QString &file = files.constFirst();
-  const module::TDisplayMode mode = parser.isSet(o.Decimal) ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex;
+  // A report is read by a customer: decimal unless hex is asked for. The
+  // other modes feed tools and keep hex.
+  const bool decimal = report ? !parser.isSet(o.Hex) : parser.isSet(o.Decimal);
+  const module::TDisplayMode mode = decimal ? module::TDisplayMode::Decimal : module::TDisplayMode::Hex;
 
   if (exporting)
-    return Guarded(file, [&] { return ExportAttributes(file, parser.isSet(o.Decimal), parser.isSet(o.Json)); });
+    return Guarded(file, [&] { return ExportAttributes(file, decimal, parser.isSet(o.Json)); });
   if (parser.isSet(o.Check))
     return Guarded(file, [&] { return Check(file); });
   if (mapping)
@@ -327,7 +360,7 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   if (report) {
     if (!module::ReportFormatOf(output))
       return UsageError(QStringLiteral("--report writes OUT.html or OUT.pdf."));
-    return Guarded(file, [&] { return Report(file, output, mode); });
+    return Guarded(file, [&] { return Report(file, output, mode, fields); });
   }
   return Guarded(file, [&] { return FixChecksum(file, output); });
 }

@@ -27,7 +27,11 @@ QString TitleEscaped(QString html, const QTextDocument &document) {
 
 } // namespace
 
-void WriteReport(const QString &html, const QString &path) {
+QPageSize::PageSizeId ReportPageSize(const QLocale &locale) {
+  return locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
+void WriteReport(const QString &html, const QString &path, const QLocale &locale) {
   const std::optional<module::TReportFormat> format = module::ReportFormatOf(path);
   if (!format)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". A report is written as .html or .pdf.").arg(path));
@@ -44,8 +48,8 @@ void WriteReport(const QString &html, const QString &path) {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setPageSize(QPageSize(ReportPageSize(locale)));
+    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     writer.setResolution(96);
     writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
     writer.setCreator(QStringLiteral("Tarvel"));

@@ -3,6 +3,8 @@
 // the fonts) but no window and no display.
 #pragma once
 
+#include <QLocale>
+#include <QPageSize>
 #include <QString>
 
 namespace report {
@@ -10,6 +12,10 @@ namespace report {
 // The format follows the suffix of path (module::ReportFormatOf); any other
 // suffix raises. File errors raise EFCreateError or EWriteError, and the
 // file in place is then left as it was.
-void WriteReport(const QString &html, const QString &path);
+// A PDF is printed on the paper of the user's locale: Letter where it
+// measures in US units, A4 elsewhere.
+void WriteReport(const QString &html, const QString &path, const QLocale &locale = QLocale());
+
+[[nodiscard]] QPageSize::PageSizeId ReportPageSize(const QLocale &locale);
 
 } // namespace report

@@ -15,8 +15,9 @@
 namespace module {
 
 // The fields a comparison tells apart. Hidden is bit 7 of the flags; Flags
-// covers the other fifteen bits.
-enum class TAttributeField { Value, Worst, Threshold, Raw, Flags, Hidden };
+// covers the other fifteen bits. WhenFailed follows from value, worst and
+// threshold, so no column of its own marks it.
+enum class TAttributeField { Value, Worst, Threshold, Raw, Flags, Hidden, WhenFailed };
 
 struct TAttributeColumn {
   const char *Title;

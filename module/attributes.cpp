@@ -376,6 +376,18 @@ QString RawText(std::uint8_t id, std::uint64_t raw, TDisplayMode mode) {
 
 QString FlagsWordText(std::uint16_t flags) { return Hex(flags, 4); }
 
+QString WhenFailedName(TWhenFailed when) {
+  switch (when) {
+  case TWhenFailed::Now:
+    return QStringLiteral("now");
+  case TWhenFailed::Past:
+    return QStringLiteral("past");
+  case TWhenFailed::Never:
+    break;
+  }
+  return {};
+}
+
 QByteArray ExportJson(const TAttributeTable &attributes) {
   QJsonArray list;
   for (const TAttributeEntry &e : attributes.Entries) {
@@ -392,6 +404,7 @@ QByteArray ExportJson(const TAttributeTable &attributes) {
         {QStringLiteral("raw"), QJsonObject{{QStringLiteral("value"), qint64(e.Raw)},
                                             {QStringLiteral("string"), RawText(e.Id, e.Raw, TDisplayMode::Decimal)}}},
         {QStringLiteral("health"), HealthText(e.Value, e.Threshold, e.Worst)},
+        {QStringLiteral("when_failed"), WhenFailedName(e.WhenFailed())},
     });
   }
   return QJsonDocument(QJsonObject{{QStringLiteral("attributes"), list}}).toJson(QJsonDocument::Indented);

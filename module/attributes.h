@@ -29,6 +29,10 @@ inline constexpr std::uint16_t HiddenFlag = 0x0080;
 
 enum class TDisplayMode { Hex, Decimal };
 
+// When an attribute reached its threshold, as smartctl's WHEN_FAILED tells
+// it: never, now (the value), or in the past (only the worst value).
+enum class TWhenFailed { Never, Now, Past };
+
 // One used table entry, with where its record lies in the module.
 struct TAttributeEntry {
   int Index = 0;           // position in the table (0 .. 41)
@@ -45,6 +49,12 @@ struct TAttributeEntry {
   [[nodiscard]] bool Hidden() const noexcept { return (Flags & HiddenFlag) != 0; }
   // Failing now: a threshold is set and the value has reached it.
   [[nodiscard]] bool Failing() const noexcept { return Threshold != 0 && Value <= Threshold; }
+  // Failed in the past: the worst value reached the threshold, the value
+  // has since come back above it.
+  [[nodiscard]] bool FailedInPast() const noexcept { return Threshold != 0 && Worst <= Threshold && !Failing(); }
+  [[nodiscard]] TWhenFailed WhenFailed() const noexcept {
+    return Failing() ? TWhenFailed::Now : FailedInPast() ? TWhenFailed::Past : TWhenFailed::Never;
+  }
 };
 
 struct TAttributeTable {
@@ -91,6 +101,9 @@ struct TAttributeTable {
 // The whole flags word as four upper-case hex digits, as the list shows it
 // after a check-box change.
 [[nodiscard]] QString FlagsWordText(std::uint16_t flags);
+
+// "now", "past", or "" for never: the export's when_failed.
+[[nodiscard]] QString WhenFailedName(TWhenFailed when);
 
 // The rows as a JSON document (UTF-8), field names after smartctl's.
 [[nodiscard]] QByteArray ExportJson(const TAttributeTable &attributes);

@@ -63,7 +63,15 @@ const TComparedField ComparedFields[] = {
      [](const TAttributeEntry &entry, TDisplayMode) {
        return entry.Hidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
      }},
+    // Told even beside the value or worst change that caused it: crossing
+    // the threshold is what a technician looks for.
+    {TAttributeField::WhenFailed, "when_failed",
+     [](const TAttributeEntry &a, const TAttributeEntry &b) { return a.WhenFailed() != b.WhenFailed(); },
+     [](const TAttributeEntry &entry, TDisplayMode) { return WhenFailedName(entry.WhenFailed()); }},
 };
+
+// An empty text (never failed) would leave a gap in a line.
+QString LineText(const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
 const TComparedField &Compared(TAttributeField field) {
   for (const TComparedField &compared : ComparedFields)
@@ -170,6 +178,13 @@ TModuleComparison CompareModules(const QByteArray &a, const QByteArray &b) {
   return out;
 }
 
+int DifferingCells(const TModuleComparison &comparison) {
+  return int(std::count_if(comparison.Differences.begin(), comparison.Differences.end(),
+                           [](const TAttributeDifference &d) {
+                             return d.Kind == TDifferenceKind::Changed && ColumnOf(d.Field) >= 0;
+                           }));
+}
+
 QString FieldName(TAttributeField field) { return QLatin1StringView(Compared(field).Name); }
 
 QString FieldText(const TAttributeEntry &entry, TAttributeField field, TDisplayMode mode) {
@@ -184,8 +199,8 @@ QString ComparisonText(const TModuleComparison &comparison, TDisplayMode mode, c
   for (const TAttributeDifference &d : comparison.Differences) {
     text += IdText(d.Id, mode) + QLatin1Char(' ') + AttributeName(d.Id).leftJustified(40) + QLatin1Char(' ');
     if (d.Kind == TDifferenceKind::Changed)
-      text += FieldName(d.Field).leftJustified(9) + QLatin1Char(' ') + FieldText(*d.A, d.Field, mode) +
-              QStringLiteral(" -> ") + FieldText(*d.B, d.Field, mode);
+      text += FieldName(d.Field).leftJustified(9) + QLatin1Char(' ') + LineText(FieldText(*d.A, d.Field, mode)) +
+              QStringLiteral(" -> ") + LineText(FieldText(*d.B, d.Field, mode));
     else
       text += ChangeName(d.Kind);
     text += QLatin1Char('\n');

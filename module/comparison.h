@@ -42,10 +42,15 @@ struct TModuleComparison {
 // EReadError when either image cannot be decoded.
 [[nodiscard]] TModuleComparison CompareModules(const QByteArray &a, const QByteArray &b);
 
-// "value", "worst", "threshold", "raw", "flags", "hidden"
+// The cells the list marks as differing: one per changed field that a
+// column shows. Rows only one module has are not counted.
+[[nodiscard]] int DifferingCells(const TModuleComparison &comparison);
+
+// "value", "worst", "threshold", "raw", "flags", "hidden", "when_failed"
 [[nodiscard]] QString FieldName(TAttributeField field);
 // The field as the column that marks it shows it in mode; Flags as the
-// whole word (hex) or the flag names, Hidden as "hidden" or "shown".
+// whole word (hex) or the flag names, Hidden as "hidden" or "shown",
+// WhenFailed as "now", "past" or empty (never; "-" in the text).
 [[nodiscard]] QString FieldText(const TAttributeEntry &entry, TAttributeField field, TDisplayMode mode);
 
 // One line per difference, then the count of other bytes and both checksum

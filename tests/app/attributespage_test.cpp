@@ -134,6 +134,38 @@ TEST_F(AttributesPage, FailingRowsAreRedWithATooltip) {
   }
 }
 
+TEST_F(AttributesPage, FailedInThePastRowsHaveTheirOwnColourAndTooltip) {
+  TModuleOptions options;
+  options.Attributes = {{0x05, 0x0033, 100, 100, 0, 0, 36},  // never
+                        {0x07, 0x000E, 37, 36, 0, 0, 36},    // worst at the threshold, value above: past
+                        {0x0A, 0x0012, 36, 36, 0, 0, 36},    // value at the threshold: now
+                        {0x0B, 0x0012, 200, 1, 0, 0, 0}};    // no threshold: never
+  Open(options);
+  ASSERT_EQ(window.SmartList->topLevelItemCount(), 4);
+  const QColor past = Row(1)->foreground(0).color();
+  EXPECT_TRUE(Row(1)->data(0, Qt::ForegroundRole).isValid());
+  EXPECT_NE(past, QColor(Qt::red));
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(Row(1)->foreground(c).color(), past) << c;
+    EXPECT_EQ(Row(1)->toolTip(c),
+              QStringLiteral("Failed in the past: the worst value 36 is at or below the threshold 36; the value 37 "
+                             "is above it now."))
+        << c;
+    EXPECT_EQ(Row(2)->foreground(c).color(), QColor(Qt::red)) << c;
+    EXPECT_TRUE(Row(2)->toolTip(c).startsWith(QStringLiteral("Failing now"))) << c;
+  }
+  for (int r : {0, 3}) {
+    EXPECT_FALSE(Row(r)->data(0, Qt::ForegroundRole).isValid()) << r;
+    EXPECT_TRUE(Row(r)->toolTip(0).isEmpty()) << r;
+  }
+  // An edit that lifts the worst value above the threshold clears the mark.
+  window.SmartList->setCurrentItem(Row(1));
+  window.heAtt->SetByteAt(4, 37);
+  EXPECT_FALSE(Row(1)->data(0, Qt::ForegroundRole).isValid());
+  EXPECT_TRUE(Row(1)->toolTip(0).isEmpty());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AttributesPage, CheckBoxFlipsOnlyTheHiddenBitOfItsOwnEntry) {
   TModuleOptions options;
   options.Attributes = GappedAttributes();
@@ -545,7 +577,10 @@ TEST_F(AttributesPage, ARecordEditShowsInItsRowAsAFreshDecodingWould) {
     EXPECT_EQ(RowTexts(Row(1)), c.Texts);
     EXPECT_EQ(Row(1)->checkState(0), c.Checked ? Qt::Checked : Qt::Unchecked);
     EXPECT_EQ(Row(1)->foreground(0).color() == QColor(Qt::red), c.Failing);
-    EXPECT_EQ(Row(1)->toolTip(0).isEmpty(), !c.Failing);
+    // Not failing now, these edits leave it failed in the past: its worst
+    // value stays at or below the threshold.
+    EXPECT_TRUE(Row(1)->toolTip(0).startsWith(c.Failing ? QStringLiteral("Failing now")
+                                                        : QStringLiteral("Failed in the past")));
     // Still the selected row, its record still the one being edited.
     EXPECT_EQ(window.SmartList->selectedItems().value(0), Row(1));
     EXPECT_TRUE(window.isWindowModified());
@@ -571,11 +606,11 @@ TEST_F(AttributesPage, ComparisonMarksFollowARecordEdit) {
   window.heAtt->SetByteAt(3, 0xC8);
   EXPECT_FALSE(Row(1)->data(2, Qt::BackgroundRole).isValid());
   EXPECT_FALSE(Row(1)->font(2).bold());
-  EXPECT_EQ(Row(1)->toolTip(2), QString());
+  EXPECT_FALSE(Row(1)->toolTip(2).contains(QStringLiteral("other module")));
   // Now differing in its worst value.
   window.heAtt->SetByteAt(4, 0x20);
   EXPECT_TRUE(Row(1)->data(3, Qt::BackgroundRole).isValid());
-  EXPECT_EQ(Row(1)->toolTip(3), QStringLiteral("other module: 8C"));
+  EXPECT_TRUE(Row(1)->toolTip(3).endsWith(QStringLiteral("\nother module: 8C"))) << Row(1)->toolTip(3).toStdString();
 }
 
 TEST_F(AttributesPage, DecodingTheSameModuleAgainKeepsTheSelectedRow) {

@@ -1,14 +1,22 @@
 // The technician's tools of the "Attributes" page: the checksum state, the
 // comparison with a second module and the report.
+#include "app/casefieldsdialog.h"
 #include "app/listview.h"
 #include "app/statusbar.h"
+#include "hexedit/ext/hexeditorex.h"
 #include "tools/modulebuilder.h"
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <set>
@@ -199,4 +207,176 @@ TEST_F(BenchTools, ExportReportWritesTheListAsShown) {
   // The report never writes to the module.
   EXPECT_EQ(testutil::ReadFile(dir.filePath(QStringLiteral("drive7.mod"))), image);
   EXPECT_TRUE(errors.isEmpty());
+}
+
+namespace {
+
+// The realistic table against one with three cells changed (5's raw value,
+// 1's threshold, F0 shown), C8 missing and two attributes of its own.
+class Comparing : public BenchTools {
+protected:
+  void SetUp() override {
+    BenchTools::SetUp();
+    Open(Build(TModuleOptions{}).Image);
+    TModuleOptions other;
+    for (TAttribute &a : other.Attributes) {
+      if (a.Id == 0x05)
+        a.Raw = 40;
+      if (a.Id == 0x01)
+        a.Threshold = 6;
+      if (a.Id == 0xF0)
+        a.Flags = 0x0032;
+    }
+    std::erase_if(other.Attributes, [](const TAttribute &a) { return a.Id == 0xC8; });
+    other.Attributes.push_back({0xE0, 0x0032, 100, 100, 0, 0, 0});
+    other.Attributes.push_back({0xE1, 0x0032, 90, 80, 5, 0, 0});
+    nextOpen = Write("other drive.mod", Build(other).Image);
+    window.miCompare->trigger();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  }
+  QTreeWidgetItem *Row(int r) { return window.SmartList->topLevelItem(r); }
+  int SelectedId() {
+    const QList<QTreeWidgetItem *> selected = window.SmartList->selectedItems();
+    return selected.isEmpty() ? -1 : IdOf(selected.constFirst());
+  }
+};
+
+} // namespace
+
+TEST_F(Comparing, NamesTheOtherModuleAndCountsTheDifferingCells) {
+  EXPECT_EQ(window.tsSetting->laCompare->text(),
+            QStringLiteral("Compared with other drive.mod\n3 differing cells, 1 only here, 2 only there"));
+  EXPECT_TRUE(window.tsSetting->laCompare->toolTip().startsWith(dir.filePath(QStringLiteral("other drive.mod"))));
+  // A record edit that makes 5's raw value equal leaves two.
+  window.SmartList->setCurrentItem(RowOf(0x05));
+  window.heAtt->SetByteAt(5, 40);
+  EXPECT_EQ(window.tsSetting->laCompare->text(),
+            QStringLiteral("Compared with other drive.mod\n2 differing cells, 1 only here, 2 only there"));
+  window.miCompare->trigger();
+  EXPECT_TRUE(window.tsSetting->laCompare->text().isEmpty());
+}
+
+TEST_F(Comparing, RowsOnlyTheOtherModuleHasAreShownButNotEditedCopiedOrReported) {
+  const int own = int(modulebuilder::RealisticAttributes().size());
+  ASSERT_EQ(window.SmartList->topLevelItemCount(), own + 2);
+  for (int r : {own, own + 1}) {
+    QTreeWidgetItem *item = Row(r);
+    EXPECT_EQ(IdOf(item), r == own ? 0xE0 : 0xE1);
+    EXPECT_FALSE(item->flags().testFlag(Qt::ItemIsUserCheckable)) << r;
+    EXPECT_FALSE(item->data(0, Qt::CheckStateRole).isValid()) << r;
+    EXPECT_TRUE(item->font(1).italic()) << r;
+    EXPECT_NE(item->foreground(1).color(), window.SmartList->palette().color(QPalette::Text)) << r;
+    EXPECT_TRUE(item->toolTip(3).contains(QStringLiteral("Only in the other module"))) << r;
+  }
+  EXPECT_EQ(Row(own + 1)->text(2), QStringLiteral("5A")); // its own value, in the list's mode
+  // No record behind it: the editor takes no typing, and nothing is written.
+  const QByteArray image = window.Document().Image();
+  window.SmartList->setCurrentItem(Row(own));
+  EXPECT_TRUE(window.heAtt->ReadOnlyView());
+  Row(own)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(window.Document().Image(), image);
+
+  window.miCopy->trigger();
+  const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), own);
+  EXPECT_FALSE(QApplication::clipboard()->text().contains(QStringLiteral("E0 ")));
+
+  // The report lists them under its comparison note, not in its table.
+  nextSave = dir.filePath(QStringLiteral("r.html"));
+  window.miExportReport->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  QTextDocument page;
+  page.setHtml(QString::fromUtf8(testutil::ReadFile(nextSave)));
+  const QString text = page.toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("Compared with other drive.mod: 3 cells differ. Only in the other module: "
+                                           "E0 Load Friction; E1 Load/Unload Cycle Count.")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("%1 attributes,").arg(own))) << text.toStdString();
+}
+
+TEST_F(Comparing, F8AndShiftF8StepThroughTheDifferingRows) {
+  window.show();
+  window.pgcMain->setCurrentWidget(window.tsSetting);
+  QApplication::setActiveWindow(&window);
+  window.SmartList->setFocus();
+  // In list order: 1 (threshold), 5 (raw), C8 (only here), F0 (hidden),
+  // then the other module's E0 and E1.
+  const std::vector<int> order = {0x01, 0x05, 0xC8, 0xF0, 0xE0, 0xE1};
+  for (const int id : order) {
+    QTest::keyClick(window.SmartList, Qt::Key_F8);
+    EXPECT_EQ(SelectedId(), id);
+  }
+  QTest::keyClick(window.SmartList, Qt::Key_F8); // round to the first
+  EXPECT_EQ(SelectedId(), 0x01);
+  QTest::keyClick(window.SmartList, Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedId(), 0xE1);
+  QTest::keyClick(window.SmartList, Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedId(), 0xE0);
+  // From the record editor too, and the row's record follows.
+  window.SmartList->setCurrentItem(RowOf(0x05));
+  window.heAtt->setFocus();
+  QTest::keyClick(window.heAtt, Qt::Key_F8);
+  EXPECT_EQ(SelectedId(), 0xC8);
+  EXPECT_EQ(window.heAtt->ByteAt(0), 0xC8);
+
+  // Without a comparison there is nothing to step to.
+  window.miCompare->trigger();
+  EXPECT_FALSE(window.tsSetting->acNextDifference->isEnabled());
+  EXPECT_FALSE(window.tsSetting->NextDifference());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BenchTools, ReportCarriesTheCaseFieldsAndRemembersAllButSerialAndNote) {
+  Open(Build(TModuleOptions{}).Image, "drive8.mod");
+  module::TCaseFields fields;
+  fields[size_t(module::TCaseField::Model)] = QStringLiteral("WD5000AAKX & <co>");
+  fields[size_t(module::TCaseField::Serial)] = QStringLiteral("WCC2EXY123");
+  fields[size_t(module::TCaseField::Case)] = QStringLiteral("J-0815");
+  fields[size_t(module::TCaseField::Technician)] = QStringLiteral("Ana");
+  fields[size_t(module::TCaseField::Note)] = QStringLiteral("came in clicking");
+  nextCaseFields = fields;
+  nextSave = dir.filePath(QStringLiteral("drive8.pdf"));
+  window.miExportReport->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(offeredCaseFields.size(), 1);
+  EXPECT_EQ(offeredCaseFields[0], module::TCaseFields{});
+  const std::optional<testutil::TPdf> pdf = testutil::ReadPdf(nextSave);
+  ASSERT_TRUE(pdf) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
+  EXPECT_EQ(pdf->Pages, 1);
+  // The window's list is in hex: the report says so.
+  for (const char *text : {"Numbers", "hexadecimal", "Drive model", "WD5000AAKX & <co>", "Serial number",
+                           "WCC2EXY123", "Case number", "J-0815", "Technician", "Ana", "came in clicking", "Legend."})
+    EXPECT_TRUE(pdf->Text.contains(QString::fromUtf8(text))) << text << "\n" << pdf->Text.toStdString();
+
+  // The next export offers model, case and technician again.
+  module::TCaseFields remembered = fields;
+  remembered[size_t(module::TCaseField::Serial)].clear();
+  remembered[size_t(module::TCaseField::Note)].clear();
+  window.miHexValue->trigger();
+  nextCaseFields = std::nullopt; // cancelled: no file is asked for nor written
+  nextSave = dir.filePath(QStringLiteral("never.pdf"));
+  const int asked = proposals.size();
+  window.miExportReport->trigger();
+  ASSERT_EQ(offeredCaseFields.size(), 2);
+  EXPECT_EQ(offeredCaseFields[1], remembered);
+  EXPECT_EQ(proposals.size(), asked);
+  EXPECT_FALSE(QFileInfo::exists(nextSave));
+  EXPECT_EQ(casefields::Remembered(), remembered);
+}
+
+TEST(CaseFieldsDialog, ShowsTheFieldsGivenAndReturnsWhatWasTyped) {
+  module::TCaseFields fields;
+  fields[size_t(module::TCaseField::Model)] = QStringLiteral("ST1000");
+  TCaseFieldsDialog dialog(nullptr, fields);
+  QLineEdit *model = dialog.edFields[size_t(module::TCaseField::Model)];
+  QLineEdit *serial = dialog.edFields[size_t(module::TCaseField::Serial)];
+  ASSERT_TRUE(model && serial && dialog.edNote);
+  EXPECT_EQ(model->text(), QStringLiteral("ST1000"));
+  QTest::keyClicks(serial, QStringLiteral(" Z1D2 "));
+  dialog.edNote->setPlainText(QStringLiteral("line one\nline two\n"));
+  const module::TCaseFields typed = dialog.Fields();
+  EXPECT_EQ(typed[size_t(module::TCaseField::Model)], QStringLiteral("ST1000"));
+  EXPECT_EQ(typed[size_t(module::TCaseField::Serial)], QStringLiteral("Z1D2"));
+  EXPECT_EQ(typed[size_t(module::TCaseField::Note)], QStringLiteral("line one\nline two"));
+  EXPECT_TRUE(typed[size_t(module::TCaseField::Case)].isEmpty());
 }

@@ -542,7 +542,7 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
 
   const QString before = QDate::currentDate().toString(Qt::ISODate);
   const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  const TRun run = Run({QStringLiteral("--report"), file, QStringLiteral("-o"), pdf});
+  const TRun run = Run({QStringLiteral("--report"), QStringLiteral("--hex"), file, QStringLiteral("-o"), pdf});
   ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
   const QString after = QDate::currentDate().toString(Qt::ISODate);
   const std::optional<testutil::TPdf> read = testutil::ReadPdf(pdf);
@@ -568,7 +568,9 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
   const QString html = dir.filePath(QStringLiteral("report.html"));
   const TRun htmlRun = Run({QStringLiteral("--report"), QStringLiteral("--decimal"), file, QStringLiteral("-o"), html});
   ASSERT_EQ(htmlRun.Code, 0) << htmlRun.Err.toStdString();
-  const QString page = QString::fromUtf8(testutil::ReadFile(html));
+  // A note is kept on one line: the page may write its blanks as no-break
+  // spaces.
+  const QString page = QString::fromUtf8(testutil::ReadFile(html)).replace(QChar::Nbsp, QLatin1Char(' '));
   for (const QString &expected : {checksum, QStringLiteral("Average MRR (Maxtor)"), QString::fromUtf8("40°C"),
                                   QStringLiteral("failing, hidden"), QStringLiteral("Pf S H")})
     EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
@@ -622,4 +624,75 @@ TEST_F(CommandLine, ReportErrors) {
   EXPECT_EQ(unreadable.Code, 1);
   EXPECT_TRUE(unreadable.Err.contains("Stream read error")) << unreadable.Err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(CommandLine, ReportIsDecimalUnlessHexIsAsked) {
+  TModuleOptions options;
+  options.Attributes = {{0x09, 0x0032, 83, 83, 12628, 0, 0}, {0x05, 0x0033, 100, 30, 0, 0, 36}};
+  const QString file = Write("21.mod", Build(options).Image);
+  const QString html = dir.filePath(QStringLiteral("r.html"));
+  const struct {
+    QStringList options;
+    const char *numbers;
+    const char *power; // the row of attribute 9: ID, value, raw
+  } cases[] = {
+      {{}, "Numbers decimal", "9 Power-On Hours Count (POH) 83 83 0 12628"},
+      {{QStringLiteral("--decimal")}, "Numbers decimal", "9 Power-On Hours Count (POH) 83 83 0 12628"},
+      {{QStringLiteral("--hex")}, "Numbers hexadecimal", "9 Power-On Hours Count (POH) 53 53 00 00000000003154"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+    const TRun run = Run(QStringList{QStringLiteral("--report")} + c.options +
+                         QStringList{file, QStringLiteral("-o"), html});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(testutil::ReadFile(html)));
+    const QString text = page.toPlainText().simplified();
+    EXPECT_TRUE(text.contains(QLatin1String(c.numbers))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(c.power))) << text.toStdString();
+    // Worst 30 at or below the threshold 36, value 100 above it.
+    EXPECT_TRUE(text.contains(QStringLiteral("failed in the past"))) << text.toStdString();
+  }
+  // The other modes keep hex.
+  const TRun exported = Run({QStringLiteral("--export-attributes"), file});
+  EXPECT_TRUE(exported.Out.contains("53   53   00 00000000003154")) << exported.Out.toStdString();
+  const TRun hexExport = Run({QStringLiteral("--export-attributes"), QStringLiteral("--hex"), file});
+  EXPECT_EQ(hexExport.Code, 0);
+  EXPECT_EQ(hexExport.Out, exported.Out);
+}
+
+TEST_F(CommandLine, ReportCaseFieldsFromTheCommandLine) {
+  const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
+  const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+  const TRun run = Run({QStringLiteral("--report"), QStringLiteral("--field"), QStringLiteral("MODEL=WD <Blue> & co"),
+                        QStringLiteral("--field=Serial=S/N=42"), QStringLiteral("--field"),
+                        QStringLiteral("technician=Bo"), file, QStringLiteral("-o"), pdf});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const std::optional<testutil::TPdf> read = testutil::ReadPdf(pdf);
+  ASSERT_TRUE(read) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
+  EXPECT_EQ(read->Pages, 1);
+  for (const char *expected : {"Drive model", "WD <Blue> & co", "Serial number", "S/N=42", "Technician", "Bo",
+                               "Legend.", "Numbers", "decimal"})
+    EXPECT_TRUE(read->Text.contains(QLatin1String(expected))) << expected << "\n" << read->Text.toStdString();
+  EXPECT_FALSE(read->Text.contains(QStringLiteral("Case number")));
+
+  const QList<QStringList> wrong = {
+      {QStringLiteral("--field"), QStringLiteral("drive=WD")},
+      {QStringLiteral("--field"), QStringLiteral("model")},
+      {QStringLiteral("--field"), QStringLiteral("=WD")},
+      {QStringLiteral("--hex"), QStringLiteral("--decimal")},
+  };
+  for (const QStringList &options : wrong) {
+    const QString never = dir.filePath(QStringLiteral("never.pdf"));
+    const TRun bad = Run(QStringList{QStringLiteral("--report")} + options + QStringList{file, QStringLiteral("-o"), never});
+    EXPECT_EQ(bad.Code, 2) << options.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(bad.Err.contains("Usage:")) << bad.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(never));
+  }
+  for (const QStringList &args : {QStringList{QStringLiteral("--check"), QStringLiteral("--field"),
+                                              QStringLiteral("model=x"), file},
+                                  QStringList{QStringLiteral("--check"), QStringLiteral("--hex"), file},
+                                  QStringList{QStringLiteral("--export-attributes"), QStringLiteral("--hex"),
+                                              QStringLiteral("--json"), file}})
+    EXPECT_EQ(Run(args).Code, 2) << args.join(QLatin1Char(' ')).toStdString();
 }

@@ -4,6 +4,7 @@
 // questions are recorded.
 #pragma once
 
+#include "app/attributespage.h"
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
 #include "testutil.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <optional>
 #include <gtest/gtest.h>
 
 class TWindowTest : public ::testing::Test {
@@ -24,6 +26,11 @@ protected:
     window.PromptSaveFile = [this](const QString &proposed) {
       proposals << proposed;
       return nextSave;
+    };
+    // The report's case fields dialog: what it was offered, and the answer.
+    window.tsSetting->PromptCaseFields = [this](const module::TCaseFields &remembered) {
+      offeredCaseFields << remembered;
+      return nextCaseFields;
     };
     window.PromptUnsavedChanges = [this](const QString &text, bool canSave) {
       questions << text;
@@ -54,5 +61,7 @@ protected:
   QList<bool> saveOffered;
   QString nextOpen;
   QString nextSave;
+  QList<module::TCaseFields> offeredCaseFields;
+  std::optional<module::TCaseFields> nextCaseFields = module::TCaseFields{};
   TUnsavedAnswer nextAnswer = TUnsavedAnswer::Discard;
 };

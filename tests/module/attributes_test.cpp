@@ -405,3 +405,47 @@ TEST(AttributeExport, JsonRowsCarryTheWholeNumbers) {
   EXPECT_TRUE(none.object().value(QStringLiteral("attributes")).isArray());
   EXPECT_TRUE(none.object().value(QStringLiteral("attributes")).toArray().isEmpty());
 }
+
+// Value, worst and threshold around the boundaries, as smartctl's
+// WHEN_FAILED reads them: failing now when the value is at or below a
+// non-zero threshold, failed in the past when only the worst value is.
+TEST(AttributeDecoding, WhenFailedFromValueWorstAndThreshold) {
+  const struct {
+    std::uint8_t value, worst, threshold;
+    TWhenFailed when;
+    const char *json;
+  } cases[] = {
+      {100, 100, 0, TWhenFailed::Never, ""},   // no threshold: never fails
+      {0, 0, 0, TWhenFailed::Never, ""},       // not even at zero
+      {37, 37, 36, TWhenFailed::Never, ""},    // one above
+      {36, 36, 36, TWhenFailed::Now, "now"},   // at it
+      {35, 40, 36, TWhenFailed::Now, "now"},   // below, worst above
+      {37, 36, 36, TWhenFailed::Past, "past"}, // worst at it, value one above
+      {37, 35, 36, TWhenFailed::Past, "past"}, // worst below
+      {200, 1, 1, TWhenFailed::Past, "past"},
+      {1, 1, 1, TWhenFailed::Now, "now"},
+      {255, 0, 1, TWhenFailed::Past, "past"},
+      {2, 2, 1, TWhenFailed::Never, ""},
+  };
+  TModuleOptions options;
+  options.Attributes.clear();
+  for (const auto &c : cases)
+    options.Attributes.push_back({0x05, 0x0033, c.value, c.worst, 0, 0, c.threshold});
+  const TAttributeTable table = Decode(Build(options).Image);
+  ASSERT_EQ(table.Entries.size(), std::size(cases));
+  const QJsonArray rows =
+      QJsonDocument::fromJson(ExportJson(table)).object().value(QStringLiteral("attributes")).toArray();
+  ASSERT_EQ(rows.size(), qsizetype(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto &c = cases[i];
+    SCOPED_TRACE(testing::Message() << "value " << int(c.value) << ", worst " << int(c.worst) << ", threshold "
+                                    << int(c.threshold));
+    const TAttributeEntry &e = table.Entries[i];
+    EXPECT_EQ(e.WhenFailed(), c.when);
+    EXPECT_EQ(e.Failing(), c.when == TWhenFailed::Now);
+    EXPECT_EQ(e.FailedInPast(), c.when == TWhenFailed::Past);
+    const QJsonValue when = rows[qsizetype(i)].toObject().value(QStringLiteral("when_failed"));
+    ASSERT_TRUE(when.isString());
+    EXPECT_EQ(when.toString(), QLatin1String(c.json));
+  }
+}

@@ -218,3 +218,48 @@ TEST(Comparison, TextAndJson) {
   EXPECT_EQ(json.value(QStringLiteral("b")).toObject().value(QStringLiteral("checksum_stored")).toInteger(),
             qint64(right ^ 0x10));
 }
+
+// A worst or value change that crosses the threshold is told once more as
+// when_failed, in the text with "-" for never and in JSON with "".
+TEST(Comparison, CrossingTheThresholdIsToldAsWhenFailed) {
+  const QByteArray healthy = Module({{0x05, 0x0033, 100, 100, 0, 0, 36}});
+  const QByteArray past = Module({{0x05, 0x0033, 100, 30, 0, 0, 36}});
+  const QByteArray now = Module({{0x05, 0x0033, 36, 30, 0, 0, 36}});
+  constexpr auto WhenFailed = TAttributeField::WhenFailed;
+  ExpectDifferences(CompareModules(healthy, past), {{Changed, 5, TAttributeField::Worst, "64", "1E", "100", "30"},
+                                                    {Changed, 5, WhenFailed, "", "past", "", "past"}});
+  ExpectDifferences(CompareModules(past, now), {{Changed, 5, TAttributeField::Value, "64", "24", "100", "36"},
+                                                {Changed, 5, WhenFailed, "past", "now", "past", "now"}});
+  // Worse, but on the same side: nothing more to tell.
+  ExpectDifferences(CompareModules(past, Module({{0x05, 0x0033, 90, 20, 0, 0, 36}})),
+                    {{Changed, 5, TAttributeField::Value, "64", "5A", "100", "90"},
+                     {Changed, 5, TAttributeField::Worst, "1E", "14", "30", "20"}});
+
+  const TModuleComparison c = CompareModules(healthy, past);
+  EXPECT_EQ(DifferingCells(c), 1); // the worst cell; when_failed has no cell of its own
+  const QString text = ComparisonText(c, TDisplayMode::Decimal, QStringLiteral("a"), QStringLiteral("b"));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("  5 Reallocated Sectors Count                worst     100 -> 30\n"
+                                             "  5 Reallocated Sectors Count                when_failed - -> past\n")))
+      << text.toStdString();
+  const QJsonArray list =
+      QJsonDocument::fromJson(ComparisonJson(c, TDisplayMode::Hex, QStringLiteral("a"), QStringLiteral("b")))
+          .object()
+          .value(QStringLiteral("differences"))
+          .toArray();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[1].toObject().value(QStringLiteral("field")).toString(), QStringLiteral("when_failed"));
+  EXPECT_EQ(list[1].toObject().value(QStringLiteral("a")).toString(), QString());
+  EXPECT_EQ(list[1].toObject().value(QStringLiteral("b")).toString(), QStringLiteral("past"));
+}
+
+TEST(Comparison, DifferingCellsCountChangedCellsOnly) {
+  auto other = With(0x05, [](TAttribute &x) {
+    x.Raw = 40;
+    x.Value = 190;
+  });
+  other.pop_back();                                // F0 only in A
+  other.push_back({0xE0, 0x0032, 100, 100, 0, 0, 0}); // only in B
+  const TModuleComparison c = CompareModules(Module(Realistic()), Module(other));
+  EXPECT_EQ(DifferingCells(c), 2);
+  EXPECT_EQ(c.Differences.size(), 4u);
+}
