@@ -305,7 +305,7 @@ void TfmMain::UpdateRecentMenu() {
   const QStringList paths = choices_.RecentFiles();
   const QFontMetrics metrics(mmOpenRecent->font());
   for (int i = 0; i < paths.size(); ++i) {
-    const QString path = paths[i];
+    const QString &path = paths[i];
     QAction *item = mmOpenRecent->addAction(RecentItemText(i, path, metrics), this, [this, path] { OpenRecent(path); });
     item->setStatusTip(QDir::toNativeSeparators(path));
     item->setData(path);
