@@ -525,6 +525,22 @@ TEST_F(MenuBar, RecentFilesSurviveARestartAndDropAMissingOne) {
   EXPECT_FALSE(restarted->mmOpenRecent->isEnabled());
 }
 
+TEST_F(MenuBar, ARecentModuleAsksBeforeUnsavedChangesAreLost) {
+  const QString second = Write("second.mod", image);
+  window.OpenModule(second);
+  FocusHexEditor();
+  QTest::keyClicks(window.heData, QStringLiteral("11"));
+  nextAnswer = TUnsavedAnswer::Cancel;
+  window.OpenRecent(modulePath);
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_EQ(window.Document().FileName(), second);
+  EXPECT_TRUE(window.HexPageUnsaved());
+  nextAnswer = TUnsavedAnswer::Discard;
+  window.OpenRecent(modulePath);
+  EXPECT_EQ(window.Document().FileName(), modulePath);
+  EXPECT_EQ(RecentPaths(window), (QStringList{modulePath, second}));
+}
+
 TEST(RememberedChoices, KeepsTheEightMostRecentOnceEach) {
   TRememberedChoices choices;
   for (int i = 1; i <= 9; ++i)
