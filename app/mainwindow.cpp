@@ -62,8 +62,8 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent) {
   frmplcmnt1->OnError = errorbox::Show;
 
   PromptOpenFile = [this](const QString &proposed) {
-    return QFileDialog::getOpenFileName(this, QString(),
-                                        proposed.isEmpty() ? OpenDirectory() : QDir(DefaultDirectory()).filePath(proposed));
+    return QFileDialog::getOpenFileName(
+        this, QString(), proposed.isEmpty() ? OpenDirectory() : QDir(DefaultDirectory()).filePath(proposed));
   };
   // The dialog asks before it replaces an existing file.
   PromptSaveFile = [this](const QString &proposed) {

@@ -74,7 +74,8 @@ bool FocusInto(QWidget *part) {
 // The Open Recent list shows whole paths: modules are mostly called 21.mod,
 // and only their folders tell them apart.
 QString RecentItemText(int index, const QString &path, const QFontMetrics &metrics) {
-  const QString shown = metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, 60 * metrics.averageCharWidth());
+  const QString shown =
+      metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, 60 * metrics.averageCharWidth());
   return QStringLiteral("&%1 %2").arg(index + 1).arg(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
@@ -107,9 +108,8 @@ void TfmMain::CreateFileMenu() {
       button->click();
   });
   acFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(mmFile, &QMenu::aboutToShow, this, [this] {
-    acFileSave->setEnabled((pgcMain->currentWidget() == tsHex ? btSave : btSave2)->isEnabled());
-  });
+  connect(mmFile, &QMenu::aboutToShow, this,
+          [this] { acFileSave->setEnabled((pgcMain->currentWidget() == tsHex ? btSave : btSave2)->isEnabled()); });
   // Disabled only while the menu shows it so: its key asks the button.
   connect(mmFile, &QMenu::aboutToHide, acFileSave, [this] { acFileSave->setEnabled(true); });
   AddStandIn(mmFile, QStringLiteral("Save &As..."), acFileSaveAs);
@@ -141,12 +141,11 @@ void TfmMain::CreateEditMenu() {
                                    if (e.CanUndo())
                                      e.Undo();
                                  }));
-  acEditRedo =
-      mmEdit->addAction(WithKeyText(QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), this,
-                        onEditor([](THexEditorEx &e) {
-                          if (e.CanRedo())
-                            (void)e.Redo();
-                        }));
+  acEditRedo = mmEdit->addAction(WithKeyText(QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
+                                 this, onEditor([](THexEditorEx &e) {
+                                   if (e.CanRedo())
+                                     (void)e.Redo();
+                                 }));
   mmEdit->addSeparator();
   acEditCut = mmEdit->addAction(WithKeyText(QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X)), this,
                                 onEditor([](THexEditorEx &e) { (void)e.CutToClipboard(); }));
@@ -174,13 +173,13 @@ void TfmMain::CreateEditMenu() {
       });
   AddStandIn(mmEdit, QStringLiteral("Paste &Over"), acEditPasteOver);
   mmEdit->addSeparator();
-  acEditSelectAll = mmEdit->addAction(WithKeyText(QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A)),
-                                      this, [this] {
-                                        if (auto *editor = qobject_cast<THexEditorEx *>(EditTarget()))
-                                          editor->SelectAll();
-                                        else if (auto *line = qobject_cast<QLineEdit *>(EditTarget()))
-                                          line->selectAll();
-                                      });
+  acEditSelectAll =
+      mmEdit->addAction(WithKeyText(QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A)), this, [this] {
+        if (auto *editor = qobject_cast<THexEditorEx *>(EditTarget()))
+          editor->SelectAll();
+        else if (auto *line = qobject_cast<QLineEdit *>(EditTarget()))
+          line->selectAll();
+      });
   mmEdit->addSeparator();
   AddStandIn(mmEdit, QStringLiteral("&Find..."), acEditFind);
   AddStandIn(mmEdit, QStringLiteral("Find &Next"), acEditFindNext);
@@ -193,7 +192,8 @@ void TfmMain::CreateViewMenu() {
   mmView = menuBar()->addMenu(QStringLiteral("&View"));
   // The pages in the tabs' order, with the keys that switch them from
   // anywhere, also from inside a hex editor.
-  QAction *hexPage = mmView->addAction(QStringLiteral("&Hex Page"), this, [this] { ShowPageAt(pgcMain->indexOf(tsHex)); });
+  QAction *hexPage =
+      mmView->addAction(QStringLiteral("&Hex Page"), this, [this] { ShowPageAt(pgcMain->indexOf(tsHex)); });
   hexPage->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
   QAction *attributesPage =
       mmView->addAction(QStringLiteral("&Attributes Page"), this, [this] { ShowPageAt(pgcMain->indexOf(tsSetting)); });
@@ -305,7 +305,7 @@ void TfmMain::UpdateRecentMenu() {
   const QStringList paths = choices_.RecentFiles();
   const QFontMetrics metrics(mmOpenRecent->font());
   for (int i = 0; i < paths.size(); ++i) {
-    const QString path = paths[i];
+    const QString &path = paths[i];
     QAction *item = mmOpenRecent->addAction(RecentItemText(i, path, metrics), this, [this, path] { OpenRecent(path); });
     item->setStatusTip(QDir::toNativeSeparators(path));
     item->setData(path);

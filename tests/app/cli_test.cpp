@@ -112,7 +112,8 @@ protected:
     errorbox::SetSink([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
     TfmMain window;
     window.OpenModule(path);
-    if (decimal)
+    // The window starts in the mode the last one left behind.
+    if (window.miHexValue->isChecked() == decimal)
       window.miHexValue->trigger();
     window.miCopy->trigger();
     errorbox::SetSink({});

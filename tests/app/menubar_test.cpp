@@ -122,13 +122,12 @@ TEST_F(MenuBar, HasTheConventionalMenusWithMnemonicsAndKeys) {
   for (const QAction *a : window.menuBar()->actions())
     titles << a->text();
   EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
-  EXPECT_EQ(Texts(window.mmFile), (QStringList{"&Open...", "&Save", "Save &As...", "&Load From...", "-",
-                                               "Open &Recent", "-", "&Compare with...", "&Export Report...", "-",
-                                               "&Quit"}));
+  EXPECT_EQ(Texts(window.mmFile), (QStringList{"&Open...", "&Save", "Save &As...", "&Load From...", "-", "Open &Recent",
+                                               "-", "&Compare with...", "&Export Report...", "-", "&Quit"}));
   EXPECT_EQ(Texts(window.mmEdit),
-            (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-                         "&Paste\tCtrl+V", "Paste &Over\tCtrl+B", "-", "Select &All\tCtrl+A", "-",
-                         "&Find...\tCtrl+F", "Find &Next\tF3", "R&eplace...\tCtrl+H", "&Go to Offset...\tCtrl+G"}));
+            (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                         "Paste &Over\tCtrl+B", "-", "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
+                         "R&eplace...\tCtrl+H", "&Go to Offset...\tCtrl+G"}));
   EXPECT_EQ(Texts(window.mmView), (QStringList{"&Hex Page", "&Attributes Page", "Ne&xt Page", "Pre&vious Page",
                                                "Next &Part", "Previous P&art", "-", "Hex &Value", "&Data Inspector"}));
   EXPECT_EQ(Texts(window.mmHelp), (QStringList{"&About Tarvel..."}));
@@ -189,8 +188,10 @@ void MenuItems::Run(const TMenuCase &c) {
 // triggered, with the window's handler held off.
 TEST_F(MenuItems, StandInsTriggerTheActionTheyStandFor) {
   const std::pair<const char *, QAction *> cases[] = {
-      {"Edit/Find...", window.acEditFind},   {"Edit/Find Next", window.acEditFindNext},
-      {"Edit/Replace...", window.acEditReplace}, {"Help/About Tarvel...", window.miAbout},
+      {"Edit/Find...", window.acEditFind},
+      {"Edit/Find Next", window.acEditFindNext},
+      {"Edit/Replace...", window.acEditReplace},
+      {"Help/About Tarvel...", window.miAbout},
   };
   window.acEditFindNext->setEnabled(true);
   for (const auto &[path, action] : cases) {
@@ -229,7 +230,8 @@ TEST_F(MenuItems, RunTheirHandlers) {
        }},
       {"File/Save As...", {}, [](MenuItems &t) { EXPECT_EQ(t.Asked(), QStringList{"save:Select Section.bin"}); }},
       {"File/Load From...", {}, [](MenuItems &t) { EXPECT_EQ(t.Asked(), QStringList{"open:Select Section.bin"}); }},
-      {"File/Compare with...", {},
+      {"File/Compare with...",
+       {},
        [](MenuItems &t) {
          EXPECT_EQ(t.Asked(), QStringList{"open:"});
          EXPECT_FALSE(t.Window().miCompare->isChecked());
@@ -237,13 +239,15 @@ TEST_F(MenuItems, RunTheirHandlers) {
       {"File/Export Report...", {}, [](MenuItems &t) { EXPECT_EQ(t.Asked(), QStringList{"save:other.pdf"}); }},
       {"Edit/Go to Offset...", {}, [](MenuItems &t) { EXPECT_EQ(t.Asked(), QStringList{"goto"}); }},
       {"View/Hex Page", {}, [](MenuItems &t) { EXPECT_EQ(t.Window().pgcMain->currentWidget(), t.Window().tsHex); }},
-      {"View/Attributes Page", {},
+      {"View/Attributes Page",
+       {},
        [](MenuItems &t) { EXPECT_EQ(t.Window().pgcMain->currentWidget(), t.Window().tsSetting); }},
-      {"View/Next Page", {},
-       [](MenuItems &t) { EXPECT_EQ(t.Window().pgcMain->currentWidget(), t.Window().tsHex); }},
-      {"View/Previous Page", {},
+      {"View/Next Page", {}, [](MenuItems &t) { EXPECT_EQ(t.Window().pgcMain->currentWidget(), t.Window().tsHex); }},
+      {"View/Previous Page",
+       {},
        [](MenuItems &t) { EXPECT_EQ(t.Window().pgcMain->currentWidget(), t.Window().tsSetting); }},
-      {"View/Hex Value", {},
+      {"View/Hex Value",
+       {},
        [](MenuItems &t) {
          EXPECT_FALSE(t.Window().miHexValue->isChecked());
          // The first attribute of the built module has ID 1, value 200.
@@ -266,11 +270,10 @@ TEST_F(MenuItems, EditItemsActOnTheFocusedControl) {
        },
        [](MenuItems &t) {
          const QByteArray &bytes = t.Image();
-         EXPECT_EQ(QGuiApplication::clipboard()->text(),
-                   QStringLiteral("%1%2")
-                       .arg(quint8(bytes[0]), 2, 16, QLatin1Char('0'))
-                       .arg(quint8(bytes[1]), 2, 16, QLatin1Char('0'))
-                       .toUpper());
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("%1%2")
+                                                             .arg(quint8(bytes[0]), 2, 16, QLatin1Char('0'))
+                                                             .arg(quint8(bytes[1]), 2, 16, QLatin1Char('0'))
+                                                             .toUpper());
        }},
       {"Edit/Paste Over",
        [](MenuItems &t) {
@@ -285,7 +288,8 @@ TEST_F(MenuItems, EditItemsActOnTheFocusedControl) {
        }},
       {"Edit/Undo", [](MenuItems &t) { t.FocusHexEditor(); },
        [](MenuItems &t) { EXPECT_EQ(EditorBytes(*t.Window().heData), t.Image()); }},
-      {"Edit/Redo", {},
+      {"Edit/Redo",
+       {},
        [](MenuItems &t) { EXPECT_EQ(EditorBytes(*t.Window().heData).mid(4, 2), QByteArray("\xA1\xB2")); }},
       {"Edit/Paste",
        [](MenuItems &t) {
@@ -521,13 +525,29 @@ TEST_F(MenuBar, RecentFilesSurviveARestartAndDropAMissingOne) {
   EXPECT_FALSE(restarted->mmOpenRecent->isEnabled());
 }
 
+TEST_F(MenuBar, ARecentModuleAsksBeforeUnsavedChangesAreLost) {
+  const QString second = Write("second.mod", image);
+  window.OpenModule(second);
+  FocusHexEditor();
+  QTest::keyClicks(window.heData, QStringLiteral("11"));
+  nextAnswer = TUnsavedAnswer::Cancel;
+  window.OpenRecent(modulePath);
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_EQ(window.Document().FileName(), second);
+  EXPECT_TRUE(window.HexPageUnsaved());
+  nextAnswer = TUnsavedAnswer::Discard;
+  window.OpenRecent(modulePath);
+  EXPECT_EQ(window.Document().FileName(), modulePath);
+  EXPECT_EQ(RecentPaths(window), (QStringList{modulePath, second}));
+}
+
 TEST(RememberedChoices, KeepsTheEightMostRecentOnceEach) {
   TRememberedChoices choices;
   for (int i = 1; i <= 9; ++i)
     choices.AddRecentFile(QStringLiteral("/m/%1.mod").arg(i));
   choices.AddRecentFile(QStringLiteral("/m/5.mod"));
-  EXPECT_EQ(choices.RecentFiles(), (QStringList{"/m/5.mod", "/m/9.mod", "/m/8.mod", "/m/7.mod", "/m/6.mod",
-                                                "/m/4.mod", "/m/3.mod", "/m/2.mod"}));
+  EXPECT_EQ(choices.RecentFiles(), (QStringList{"/m/5.mod", "/m/9.mod", "/m/8.mod", "/m/7.mod", "/m/6.mod", "/m/4.mod",
+                                                "/m/3.mod", "/m/2.mod"}));
 }
 
 TEST_F(MenuBar, TheHexOrDecimalChoiceIsRemembered) {

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// The designed 257, 108, 837 x 685 as this platform shows it: some add
-// their frame margins to the position of a window that is not yet created.
+// The designed 257, 108, 837 x 685, grown by the menu bar's height, as this
+// platform shows it: some add their frame margins to the position of a
+// window that is not yet created.
 QRect DesignedAsShown();
 
 QScreen *Screen() { return QGuiApplication::primaryScreen(); }
@@ -76,7 +78,7 @@ QRect DesignedAsShown() {
   TfmMain window;
   window.frmplcmnt1->Active = false;
   window.show();
-  EXPECT_EQ(window.size(), QSize(837, 685));
+  EXPECT_EQ(window.size(), QSize(837, 685 + window.menuBar()->sizeHint().height()));
   return window.geometry();
 }
 
