@@ -19,7 +19,7 @@ QString SettingKey(const module::TCaseFieldInfo &info) {
 } // namespace
 
 TCaseFieldsDialog::TCaseFieldsDialog(QWidget *parent, const module::TCaseFields &fields) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Report"));
+  setWindowTitle(QStringLiteral("Export Report"));
   auto *form = new QFormLayout;
   for (const module::TCaseFieldInfo &info : module::CaseFields) {
     const auto i = size_t(info.Field);

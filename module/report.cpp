@@ -177,7 +177,7 @@ QString ReportHtml(const TReport &report) {
       html += QStringLiteral("<td%1>%2</td>")
                   .arg(right ? QStringLiteral(" align=\"right\"") : QString(), Escaped(row.Cells[c]));
     }
-    html += QStringLiteral("<td style=\"white-space: nowrap;\">%1</td></tr>\n").arg(RowNote(row));
+    html += QStringLiteral("<td>%1</td></tr>\n").arg(RowNote(row));
   }
   html += QStringLiteral("</table>\n");
   html += QStringLiteral("<p>%1 attributes, %2 failing (value at or below its threshold), %3 failed in the past, "

@@ -245,15 +245,17 @@ protected:
 
 TEST_F(Comparing, NamesTheOtherModuleAndCountsTheDifferingCells) {
   EXPECT_EQ(window.tsSetting->laCompare->text(),
-            QStringLiteral("Compared with other drive.mod\n3 differing cells, 1 only here, 2 only there"));
+            QStringLiteral("Compared with other drive.mod: 3 differing cells, 1 only here, 2 only there"));
   EXPECT_TRUE(window.tsSetting->laCompare->toolTip().startsWith(dir.filePath(QStringLiteral("other drive.mod"))));
   // A record edit that makes 5's raw value equal leaves two.
   window.SmartList->setCurrentItem(RowOf(0x05));
   window.heAtt->SetByteAt(5, 40);
   EXPECT_EQ(window.tsSetting->laCompare->text(),
-            QStringLiteral("Compared with other drive.mod\n2 differing cells, 1 only here, 2 only there"));
+            QStringLiteral("Compared with other drive.mod: 2 differing cells, 1 only here, 2 only there"));
+  EXPECT_FALSE(window.tsSetting->laCompare->isHidden());
   window.miCompare->trigger();
   EXPECT_TRUE(window.tsSetting->laCompare->text().isEmpty());
+  EXPECT_TRUE(window.tsSetting->laCompare->isHidden());
 }
 
 TEST_F(Comparing, RowsOnlyTheOtherModuleHasAreShownButNotEditedCopiedOrReported) {

@@ -568,9 +568,7 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
   const QString html = dir.filePath(QStringLiteral("report.html"));
   const TRun htmlRun = Run({QStringLiteral("--report"), QStringLiteral("--decimal"), file, QStringLiteral("-o"), html});
   ASSERT_EQ(htmlRun.Code, 0) << htmlRun.Err.toStdString();
-  // A note is kept on one line: the page may write its blanks as no-break
-  // spaces.
-  const QString page = QString::fromUtf8(testutil::ReadFile(html)).replace(QChar::Nbsp, QLatin1Char(' '));
+  const QString page = QString::fromUtf8(testutil::ReadFile(html));
   for (const QString &expected : {checksum, QStringLiteral("Average MRR (Maxtor)"), QString::fromUtf8("40°C"),
                                   QStringLiteral("failing, hidden"), QStringLiteral("Pf S H")})
     EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
