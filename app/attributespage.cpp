@@ -407,6 +407,7 @@ void TAttributesPage::ShowComparisonSummary() {
   acNextDifference->setEnabled(Comparison.has_value());
   acPreviousDifference->setEnabled(Comparison.has_value());
   laCompare->setVisible(Comparison.has_value());
+  Q_EMIT ComparedWith(Comparison ? CompareImage : QByteArray());
   if (!Comparison) {
     laCompare->clear();
     laCompare->setToolTip(QString());

@@ -99,6 +99,8 @@ Q_SIGNALS:
   void Edited();
   // The checksum state to show elsewhere: empty text when none.
   void ChecksumChanged(const QString &text, bool right);
+  // The module compared with, for the Hex page's marks; empty when none.
+  void ComparedWith(const QByteArray &other);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

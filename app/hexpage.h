@@ -96,6 +96,9 @@ public:
   // the end of the data means the last cell, as Ctrl+End.
   void GotoOffset(qint64 offset);
   void ShowInspector(bool visible);
+  // Marks the bytes that differ from another module of the same size;
+  // empty bytes clear the marks.
+  void ShowComparedBytes(const QByteArray &other);
 
 Q_SIGNALS:
   // Caret, selection, insert mode, size or modified state changed.

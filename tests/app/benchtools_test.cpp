@@ -230,11 +230,13 @@ protected:
     std::erase_if(other.Attributes, [](const TAttribute &a) { return a.Id == 0xC8; });
     other.Attributes.push_back({0xE0, 0x0032, 100, 100, 0, 0, 0});
     other.Attributes.push_back({0xE1, 0x0032, 90, 80, 5, 0, 0});
-    nextOpen = Write("other drive.mod", Build(other).Image);
+    otherImage = Build(other).Image;
+    nextOpen = Write("other drive.mod", otherImage);
     window.miCompare->trigger();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   }
   QTreeWidgetItem *Row(int r) { return window.SmartList->topLevelItem(r); }
+  QByteArray otherImage;
   int SelectedId() {
     const QList<QTreeWidgetItem *> selected = window.SmartList->selectedItems();
     return selected.isEmpty() ? -1 : IdOf(selected.constFirst());
@@ -381,4 +383,51 @@ TEST(CaseFieldsDialog, ShowsTheFieldsGivenAndReturnsWhatWasTyped) {
   EXPECT_EQ(typed[size_t(module::TCaseField::Serial)], QStringLiteral("Z1D2"));
   EXPECT_EQ(typed[size_t(module::TCaseField::Note)], QStringLiteral("line one\nline two"));
   EXPECT_TRUE(typed[size_t(module::TCaseField::Case)].isEmpty());
+}
+
+TEST_F(Comparing, HexPageMarksTheBytesThatDifferWhileTheSizesMatch) {
+  const QByteArray image = window.Document().Image();
+  ASSERT_EQ(image.size(), otherImage.size()); // both tables keep 30 entries
+  qint32 first = -1;
+  int differing = 0;
+  for (qint32 p = 0; p < image.size(); ++p) {
+    const bool differs = image[p] != otherImage[p];
+    EXPECT_EQ(window.heData->DiffersFromReference(p, std::uint8_t(image[p])), differs) << p;
+    differing += differs;
+    if (differs && first < 0)
+      first = p;
+  }
+  ASSERT_GT(differing, 0);
+
+  // Drawn on a tint of their own, unlike an equal neighbour.
+  window.show();
+  window.pgcMain->setCurrentWidget(window.tsHex);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  qint32 equal = first + 1;
+  while (image[equal] != otherImage[equal])
+    ++equal;
+  window.tsHex->GotoOffset(first);
+  window.heData->DropSelection(true);
+  const auto background = [&](qint32 p) {
+    const THexCell cell = window.heData->PositionToCell(p, false);
+    const QRect rect = window.heData->CellRect(cell.Col, cell.Row);
+    const QImage shot = window.heData->viewport()->grab().toImage();
+    return shot.pixelColor(rect.topLeft() + QPoint(1, 1));
+  };
+  const QColor marked = background(first);
+  EXPECT_NE(marked, background(equal));
+
+  // An edit that makes the byte equal takes its mark away; once the sizes
+  // differ nothing is marked.
+  window.heData->SetByteAt(first, std::uint8_t(otherImage[first]));
+  EXPECT_FALSE(window.heData->DiffersFromReference(first, std::uint8_t(otherImage[first])));
+  window.heData->SetByteAt(first, std::uint8_t(image[first]));
+  window.heData->SetDataSize(image.size() + 1);
+  EXPECT_FALSE(window.heData->DiffersFromReference(first, std::uint8_t(image[first])));
+  window.heData->SetDataSize(image.size());
+
+  // Without a comparison nothing is marked.
+  window.miCompare->trigger();
+  EXPECT_FALSE(window.heData->DiffersFromReference(first, std::uint8_t(image[first])));
+  EXPECT_NE(background(first), marked); // now with the page's own change mark
 }
