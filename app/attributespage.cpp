@@ -289,8 +289,9 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
   QString failingTip;
   QVariant failingColor;
   if (entry.Failing()) {
-    failingTip =
-        QStringLiteral("Failing now: the value %1 is at or below the threshold %2.").arg(entry.Value).arg(entry.Threshold);
+    failingTip = QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
+                     .arg(entry.Value)
+                     .arg(entry.Threshold);
     failingColor = QBrush(Qt::red);
   } else if (entry.FailedInPast()) {
     failingTip = QStringLiteral("Failed in the past: the worst value %1 is at or below the threshold %2; the value "

@@ -49,7 +49,8 @@ module::TCaseFields TCaseFieldsDialog::Fields() const {
   module::TCaseFields fields;
   for (const module::TCaseFieldInfo &info : module::CaseFields) {
     const auto i = size_t(info.Field);
-    fields[i] = info.Field == module::TCaseField::Note ? edNote->toPlainText().trimmed() : edFields[i]->text().trimmed();
+    fields[i] =
+        info.Field == module::TCaseField::Note ? edNote->toPlainText().trimmed() : edFields[i]->text().trimmed();
   }
   return fields;
 }

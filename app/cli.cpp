@@ -276,8 +276,8 @@ std::optional<int> RunBatch(const QStringList &arguments) {
   if (parser.isSet(o.Version))
     parser.showVersion();
   const bool batch = parser.isSet(o.Export) || parser.isSet(o.Check) || parser.isSet(o.Fix) || parser.isSet(o.Diff) ||
-                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Hex) ||
-                     parser.isSet(o.Json) || parser.isSet(o.Output) || parser.isSet(o.Field);
+                     parser.isSet(o.Report) || parser.isSet(o.Decimal) || parser.isSet(o.Hex) || parser.isSet(o.Json) ||
+                     parser.isSet(o.Output) || parser.isSet(o.Field);
   // A file and Qt's own options: the window's.
   if (!batch)
     return std::nullopt;
@@ -291,8 +291,8 @@ std::optional<int> RunBatch(const QStringList &arguments) {
         QStringLiteral("Give exactly one of --export-attributes, --check, --fix-checksum, --diff and --report."));
   for (const QCommandLineOption *base : {&o.Decimal, &o.Hex})
     if (parser.isSet(*base) && !(exporting || diff || report))
-      return UsageError(QStringLiteral("--%1 belongs to --export-attributes, --diff and --report.")
-                            .arg(base->names().constFirst()));
+      return UsageError(
+          QStringLiteral("--%1 belongs to --export-attributes, --diff and --report.").arg(base->names().constFirst()));
   if (parser.isSet(o.Decimal) && parser.isSet(o.Hex))
     return UsageError(QStringLiteral("--decimal and --hex exclude each other."));
   if (parser.isSet(o.Field) && !report)

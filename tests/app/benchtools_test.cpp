@@ -10,11 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QPushButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QtEndian>
@@ -348,8 +348,8 @@ TEST_F(BenchTools, ReportCarriesTheCaseFieldsAndRemembersAllButSerialAndNote) {
   ASSERT_TRUE(pdf) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
   EXPECT_EQ(pdf->Pages, 1);
   // The window's list is in hex: the report says so.
-  for (const char *text : {"Numbers", "hexadecimal", "Drive model", "WD5000AAKX & <co>", "Serial number",
-                           "WCC2EXY123", "Case number", "J-0815", "Technician", "Ana", "came in clicking", "Legend."})
+  for (const char *text : {"Numbers", "hexadecimal", "Drive model", "WD5000AAKX & <co>", "Serial number", "WCC2EXY123",
+                           "Case number", "J-0815", "Technician", "Ana", "came in clicking", "Legend."})
     EXPECT_TRUE(pdf->Text.contains(QString::fromUtf8(text))) << text << "\n" << pdf->Text.toStdString();
 
   // The next export offers model, case and technician again.

@@ -640,8 +640,8 @@ TEST_F(CommandLine, ReportIsDecimalUnlessHexIsAsked) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
-    const TRun run = Run(QStringList{QStringLiteral("--report")} + c.options +
-                         QStringList{file, QStringLiteral("-o"), html});
+    const TRun run =
+        Run(QStringList{QStringLiteral("--report")} + c.options + QStringList{file, QStringLiteral("-o"), html});
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     QTextDocument page;
     page.setHtml(QString::fromUtf8(testutil::ReadFile(html)));
@@ -682,15 +682,15 @@ TEST_F(CommandLine, ReportCaseFieldsFromTheCommandLine) {
   };
   for (const QStringList &options : wrong) {
     const QString never = dir.filePath(QStringLiteral("never.pdf"));
-    const TRun bad = Run(QStringList{QStringLiteral("--report")} + options + QStringList{file, QStringLiteral("-o"), never});
+    const TRun bad =
+        Run(QStringList{QStringLiteral("--report")} + options + QStringList{file, QStringLiteral("-o"), never});
     EXPECT_EQ(bad.Code, 2) << options.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(bad.Err.contains("Usage:")) << bad.Err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(never));
   }
-  for (const QStringList &args : {QStringList{QStringLiteral("--check"), QStringLiteral("--field"),
-                                              QStringLiteral("model=x"), file},
-                                  QStringList{QStringLiteral("--check"), QStringLiteral("--hex"), file},
-                                  QStringList{QStringLiteral("--export-attributes"), QStringLiteral("--hex"),
-                                              QStringLiteral("--json"), file}})
+  for (const QStringList &args :
+       {QStringList{QStringLiteral("--check"), QStringLiteral("--field"), QStringLiteral("model=x"), file},
+        QStringList{QStringLiteral("--check"), QStringLiteral("--hex"), file},
+        QStringList{QStringLiteral("--export-attributes"), QStringLiteral("--hex"), QStringLiteral("--json"), file}})
     EXPECT_EQ(Run(args).Code, 2) << args.join(QLatin1Char(' ')).toStdString();
 }
