@@ -354,7 +354,8 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
 TEST_F(CommandLine, HelpAndWrongUsage) {
   const TRun help = Run({QStringLiteral("--help")});
   EXPECT_EQ(help.Code, 0);
-  for (const char *word : {"--export-attributes", "--decimal", "--json", "--check", "--fix-checksum", "-o"})
+  for (const char *word :
+       {"--export-attributes", "--decimal", "--hex", "--field", "--json", "--check", "--fix-checksum", "-o"})
     EXPECT_TRUE(help.Out.contains(word)) << word;
 
   const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
