@@ -104,8 +104,6 @@ TAttributesPage::TAttributesPage(module::TModuleDocument &document, QWidget *par
   laChecksum = new QLabel(panel);
   laChecksum->setObjectName(QStringLiteral("laChecksum"));
   laChecksum->setToolTip(QStringLiteral("The checksum of the module as it was opened or last saved."));
-  laCompare = new QLabel(panel);
-  laCompare->setObjectName(QStringLiteral("laCompare"));
   btOpen2 = new QPushButton(QStringLiteral("Open"), panel);
   btSave2 = new QPushButton(QStringLiteral("Save"), panel);
   btSave2->setEnabled(false);
@@ -120,8 +118,6 @@ TAttributesPage::TAttributesPage(module::TModuleDocument &document, QWidget *par
   labels->addWidget(la1);
   labels->addWidget(laChecksum);
   row->addLayout(labels);
-  row->addSpacing(12);
-  row->addWidget(laCompare);
   row->addStretch(1);
   row->addWidget(btSave2);
   row->addWidget(btOpen2);
@@ -129,6 +125,15 @@ TAttributesPage::TAttributesPage(module::TModuleDocument &document, QWidget *par
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
+  // Above the list while comparing; a long file name is cut rather than
+  // widening the window.
+  laCompare = new QLabel(this);
+  laCompare->setObjectName(QStringLiteral("laCompare"));
+  laCompare->setContentsMargins(4, 2, 4, 2);
+  laCompare->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  laCompare->setStyleSheet(QStringLiteral("background: #FFE8A0;"));
+  laCompare->hide();
+  page->addWidget(laCompare);
   page->addWidget(splitter, 1);
   page->addWidget(panel);
 
@@ -285,8 +290,9 @@ void TAttributesPage::DecorateRow(QTreeWidgetItem &item, const module::TAttribut
   QString failingTip;
   QVariant failingColor;
   if (entry.Failing()) {
-    failingTip =
-        QStringLiteral("Failing now: the value %1 is at or below the threshold %2.").arg(entry.Value).arg(entry.Threshold);
+    failingTip = QStringLiteral("Failing now: the value %1 is at or below the threshold %2.")
+                     .arg(entry.Value)
+                     .arg(entry.Threshold);
     failingColor = QBrush(Qt::red);
   } else if (entry.FailedInPast()) {
     failingTip = QStringLiteral("Failed in the past: the worst value %1 is at or below the threshold %2; the value "
@@ -402,6 +408,8 @@ void TAttributesPage::AddOtherModuleRows() {
 void TAttributesPage::ShowComparisonSummary() {
   acNextDifference->setEnabled(Comparison.has_value());
   acPreviousDifference->setEnabled(Comparison.has_value());
+  laCompare->setVisible(Comparison.has_value());
+  Q_EMIT ComparedWith(Comparison ? CompareImage : QByteArray());
   if (!Comparison) {
     laCompare->clear();
     laCompare->setToolTip(QString());
@@ -419,7 +427,7 @@ void TAttributesPage::ShowComparisonSummary() {
     counts += QStringLiteral(", %1 only here").arg(onlyHere);
   if (onlyThere > 0)
     counts += QStringLiteral(", %1 only there").arg(onlyThere);
-  laCompare->setText(QStringLiteral("Compared with %1\n%2").arg(QFileInfo(CompareFile).fileName(), counts));
+  laCompare->setText(QStringLiteral("Compared with %1: %2").arg(QFileInfo(CompareFile).fileName(), counts));
   laCompare->setToolTip(QStringLiteral("%1\nF8 / Shift+F8: next / previous differing row").arg(CompareFile));
 }
 

@@ -104,6 +104,8 @@ Q_SIGNALS:
   // The record of the attribute at a value table position is to be shown
   // on the Hex page.
   void ShowInHexRequested(int entryIndex);
+  // The module compared with, for the Hex page's marks; empty when none.
+  void ComparedWith(const QByteArray &other);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -19,7 +19,7 @@ QString SettingKey(const module::TCaseFieldInfo &info) {
 } // namespace
 
 TCaseFieldsDialog::TCaseFieldsDialog(QWidget *parent, const module::TCaseFields &fields) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Report"));
+  setWindowTitle(QStringLiteral("Export Report"));
   auto *form = new QFormLayout;
   for (const module::TCaseFieldInfo &info : module::CaseFields) {
     const auto i = size_t(info.Field);
@@ -49,7 +49,8 @@ module::TCaseFields TCaseFieldsDialog::Fields() const {
   module::TCaseFields fields;
   for (const module::TCaseFieldInfo &info : module::CaseFields) {
     const auto i = size_t(info.Field);
-    fields[i] = info.Field == module::TCaseField::Note ? edNote->toPlainText().trimmed() : edFields[i]->text().trimmed();
+    fields[i] =
+        info.Field == module::TCaseField::Note ? edNote->toPlainText().trimmed() : edFields[i]->text().trimmed();
   }
   return fields;
 }

@@ -108,6 +108,9 @@ public:
   // Selects the record of the attribute at a value table position, found
   // through the page's own map; false when the map has no such record.
   bool SelectAttributeRecord(int entryIndex);
+  // Marks the bytes that differ from another module of the same size;
+  // empty bytes clear the marks.
+  void ShowComparedBytes(const QByteArray &other);
 
 Q_SIGNALS:
   // Caret, selection, insert mode, size or modified state changed.

@@ -60,3 +60,8 @@ void THexPage::AskGotoOffset() {
     heData->setFocus();
   });
 }
+
+void THexPage::ShowComparedBytes(const QByteArray &other) {
+  // Pale blue: apart from the pale yellow of the page's own changes.
+  heData->SetReferenceBytes(other, QColor(0xC8, 0xE4, 0xFF));
+}

@@ -145,6 +145,7 @@ void TfmMain::CreateStatusBar() {
     UpdateModified();
   });
   connect(tsSetting, &TAttributesPage::ChecksumChanged, sbMain, &TMainStatusBar::ShowChecksum);
+  connect(tsSetting, &TAttributesPage::ComparedWith, tsHex, &THexPage::ShowComparedBytes);
 }
 
 void TfmMain::ConnectHandlers() {

@@ -179,10 +179,10 @@ TModuleComparison CompareModules(const QByteArray &a, const QByteArray &b) {
 }
 
 int DifferingCells(const TModuleComparison &comparison) {
-  return int(std::count_if(comparison.Differences.begin(), comparison.Differences.end(),
-                           [](const TAttributeDifference &d) {
-                             return d.Kind == TDifferenceKind::Changed && ColumnOf(d.Field) >= 0;
-                           }));
+  return int(
+      std::count_if(comparison.Differences.begin(), comparison.Differences.end(), [](const TAttributeDifference &d) {
+        return d.Kind == TDifferenceKind::Changed && ColumnOf(d.Field) >= 0;
+      }));
 }
 
 QString FieldName(TAttributeField field) { return QLatin1StringView(Compared(field).Name); }

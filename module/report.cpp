@@ -41,21 +41,23 @@ QString Styled(const char *style, const QString &html) {
 
 // Newlines of a note stay lines.
 QString MultiLine(const QString &text) {
-  return Escaped(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return Escaped(text)
+      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 QString Legend(TDisplayMode mode) {
   QString flags;
-  static const char *const names[8][2] = {{"L", "life critical"},       {"Pf", "pre-failure"},
-                                          {"Pr", "performance related"}, {"Er", "error rate"},
-                                          {"C", "event counter"},        {"S", "self-preserving"},
-                                          {"U", "unknown"},              {"H", "hidden"}};
+  static const char *const names[8][2] = {{"L", "life critical"}, {"Pf", "pre-failure"},  {"Pr", "performance related"},
+                                          {"Er", "error rate"},   {"C", "event counter"}, {"S", "self-preserving"},
+                                          {"U", "unknown"},       {"H", "hidden"}};
   for (int bit = 0; bit < 8; ++bit)
     flags += QStringLiteral("%1<b>%2</b> %3 (%4)")
                  .arg(bit == 0 ? QString() : QStringLiteral(", "), QLatin1StringView(names[bit][0]),
                       QLatin1StringView(names[bit][1]))
                  .arg(1 << bit, 2, 16, QLatin1Char('0'));
-  return QStringLiteral("<p style=\"font-size: 6pt; margin-top: 4px;\"><b>Legend.</b> <b>Health</b>: 1 to 11 stars, one more for every tenth of the way the "
+  return QStringLiteral("<p style=\"font-size: 6pt; margin-top: 4px;\"><b>Legend.</b> <b>Health</b>: 1 to 11 stars, "
+                        "one more for every tenth of the way the "
                         "value stands above its threshold (a single star: at the threshold or below). "
                         "<b>Flags</b>: %1; %2. %3: the value is at or below its threshold. %4: the worst value "
                         "reached the threshold, the value is above it now. %5: the drive does not report the "
@@ -68,11 +70,11 @@ QString Legend(TDisplayMode mode) {
 }
 
 QString ComparisonNote(const TReportComparison &comparison) {
-  QString note = QStringLiteral("<p><b>Compared with %1</b>: %2.")
-                     .arg(Escaped(comparison.OtherFile),
-                          comparison.DifferingCells == 1
-                              ? QStringLiteral("1 cell differs")
-                              : QStringLiteral("%1 cells differ").arg(comparison.DifferingCells));
+  QString note =
+      QStringLiteral("<p><b>Compared with %1</b>: %2.")
+          .arg(Escaped(comparison.OtherFile), comparison.DifferingCells == 1
+                                                  ? QStringLiteral("1 cell differs")
+                                                  : QStringLiteral("%1 cells differ").arg(comparison.DifferingCells));
   if (!comparison.OnlyInOther.isEmpty()) {
     QStringList escaped;
     for (const QString &line : comparison.OnlyInOther)
@@ -132,9 +134,9 @@ QString ReportHtml(const TReport &report) {
       caseFacts.push_back({QLatin1StringView(info.Caption), MultiLine(value)});
   }
   const auto cells = [](const std::vector<TFact> &facts, size_t i) {
-    return i < facts.size() ? QStringLiteral("<td><b>%1</b></td><td>%2</td>").arg(Escaped(facts[i].Caption),
-                                                                                   facts[i].ValueHtml)
-                            : QStringLiteral("<td></td><td></td>");
+    return i < facts.size()
+               ? QStringLiteral("<td><b>%1</b></td><td>%2</td>").arg(Escaped(facts[i].Caption), facts[i].ValueHtml)
+               : QStringLiteral("<td></td><td></td>");
   };
   // The module's facts on the left, the case's beside them: a full table
   // still fits one page.
@@ -177,7 +179,7 @@ QString ReportHtml(const TReport &report) {
       html += QStringLiteral("<td%1>%2</td>")
                   .arg(right ? QStringLiteral(" align=\"right\"") : QString(), Escaped(row.Cells[c]));
     }
-    html += QStringLiteral("<td style=\"white-space: nowrap;\">%1</td></tr>\n").arg(RowNote(row));
+    html += QStringLiteral("<td>%1</td></tr>\n").arg(RowNote(row));
   }
   html += QStringLiteral("</table>\n");
   html += QStringLiteral("<p>%1 attributes, %2 failing (value at or below its threshold), %3 failed in the past, "

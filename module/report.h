@@ -37,10 +37,8 @@ struct TCaseFieldInfo {
 };
 
 inline constexpr TCaseFieldInfo CaseFields[] = {
-    {TCaseField::Model, "model", "Drive model", true},
-    {TCaseField::Serial, "serial", "Serial number", false},
-    {TCaseField::Case, "case", "Case number", true},
-    {TCaseField::Technician, "technician", "Technician", true},
+    {TCaseField::Model, "model", "Drive model", true}, {TCaseField::Serial, "serial", "Serial number", false},
+    {TCaseField::Case, "case", "Case number", true},   {TCaseField::Technician, "technician", "Technician", true},
     {TCaseField::Note, "note", "Note", false},
 };
 inline constexpr int CaseFieldCount = int(std::size(CaseFields));

@@ -165,6 +165,14 @@ void TCustomHexEditor::SetAutoBytesPerRow(bool value) {
     ApplyAutoBytesPerRow();
 }
 
+void TCustomHexEditor::SetReferenceBytes(const QByteArray &bytes, const QColor &background) {
+  if (bytes == referenceBytes_ && background == referenceBackground_)
+    return;
+  referenceBytes_ = bytes;
+  referenceBackground_ = background;
+  viewport()->update();
+}
+
 // ---------------------------------------------------------------- view services
 
 void TCustomHexEditor::Notice(const THexNotice &notice) {

@@ -12,6 +12,7 @@
 #include "hexedit/view/hexgrid.h"
 
 #include <QBasicTimer>
+#include <QByteArray>
 #include <QColor>
 #include <QRawFont>
 #include <functional>
@@ -140,6 +141,15 @@ public:
   void SetMaxUndo(qint32 value) noexcept { core_->SetMaxUndo(value); }
   [[nodiscard]] bool IsByteModified(qint32 position) const noexcept { return core_->IsByteModified(position); }
   void SetByteModified(qint32 position, bool value) { core_->SetByteModified(position, value); }
+  // Bytes to tell the data apart from, such as another file of the same
+  // layout: while the data is as long as they are, each byte that differs
+  // from its counterpart is drawn on background (change marks and the
+  // selection keep their own look). Empty bytes draw no marks.
+  void SetReferenceBytes(const QByteArray &bytes, const QColor &background);
+  [[nodiscard]] bool DiffersFromReference(qint32 position, std::uint8_t byte) const noexcept {
+    return !referenceBytes_.isEmpty() && referenceBytes_.size() == DataSize() && position >= 0 &&
+           position < referenceBytes_.size() && std::uint8_t(referenceBytes_[position]) != byte;
+  }
   [[nodiscard]] int BytesPerRow() const noexcept { return core_->BytesPerRow(); }
   void SetBytesPerRow(int value) { core_->SetBytesPerRow(value); }
   [[nodiscard]] bool AutoBytesPerRow() const noexcept { return core_->AutoBytesPerRow(); }
@@ -424,6 +434,8 @@ private:
   bool drawGridLines_ = false;
   bool drawGutter3D_ = true;
   bool hideSelection_ = false;
+  QByteArray referenceBytes_;
+  QColor referenceBackground_;
   bool graySelectionIfNotFocused_ = false;
   bool showPositionIfNotFocused_ = false;
   THexCaretKind caretKind_ = THexCaretKind::ckAuto;

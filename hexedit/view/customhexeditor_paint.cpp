@@ -434,7 +434,9 @@ void TCustomHexEditor::PaintDataRow(QPainter &painter, TPaintContext &pc, int ro
     state.Selected = IsSelected(p);
     state.LastSelected = p == selLast;
     paintedPositionSelected_ = state.Selected;
-    const hexpaint::TCellColors colors = hexpaint::CellColors(state, c, pc.fontColor);
+    hexpaint::TCellColors colors = hexpaint::CellColors(state, c, pc.fontColor);
+    if (!state.Changed && !state.Selected && DiffersFromReference(p, b))
+      colors.TextBackground = referenceBackground_;
     const QRect box = hexpaint::CharBox(cell, cw_);
     if (OnDrawCell) {
       QString text(ch);

@@ -136,10 +136,10 @@ TEST_F(AttributesPage, FailingRowsAreRedWithATooltip) {
 
 TEST_F(AttributesPage, FailedInThePastRowsHaveTheirOwnColourAndTooltip) {
   TModuleOptions options;
-  options.Attributes = {{0x05, 0x0033, 100, 100, 0, 0, 36},  // never
-                        {0x07, 0x000E, 37, 36, 0, 0, 36},    // worst at the threshold, value above: past
-                        {0x0A, 0x0012, 36, 36, 0, 0, 36},    // value at the threshold: now
-                        {0x0B, 0x0012, 200, 1, 0, 0, 0}};    // no threshold: never
+  options.Attributes = {{0x05, 0x0033, 100, 100, 0, 0, 36}, // never
+                        {0x07, 0x000E, 37, 36, 0, 0, 36},   // worst at the threshold, value above: past
+                        {0x0A, 0x0012, 36, 36, 0, 0, 36},   // value at the threshold: now
+                        {0x0B, 0x0012, 200, 1, 0, 0, 0}};   // no threshold: never
   Open(options);
   ASSERT_EQ(window.SmartList->topLevelItemCount(), 4);
   const QColor past = Row(1)->foreground(0).color();

@@ -10,11 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QPushButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QtEndian>
@@ -230,11 +230,13 @@ protected:
     std::erase_if(other.Attributes, [](const TAttribute &a) { return a.Id == 0xC8; });
     other.Attributes.push_back({0xE0, 0x0032, 100, 100, 0, 0, 0});
     other.Attributes.push_back({0xE1, 0x0032, 90, 80, 5, 0, 0});
-    nextOpen = Write("other drive.mod", Build(other).Image);
+    otherImage = Build(other).Image;
+    nextOpen = Write("other drive.mod", otherImage);
     window.miCompare->trigger();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   }
   QTreeWidgetItem *Row(int r) { return window.SmartList->topLevelItem(r); }
+  QByteArray otherImage;
   int SelectedId() {
     const QList<QTreeWidgetItem *> selected = window.SmartList->selectedItems();
     return selected.isEmpty() ? -1 : IdOf(selected.constFirst());
@@ -245,15 +247,17 @@ protected:
 
 TEST_F(Comparing, NamesTheOtherModuleAndCountsTheDifferingCells) {
   EXPECT_EQ(window.tsSetting->laCompare->text(),
-            QStringLiteral("Compared with other drive.mod\n3 differing cells, 1 only here, 2 only there"));
+            QStringLiteral("Compared with other drive.mod: 3 differing cells, 1 only here, 2 only there"));
   EXPECT_TRUE(window.tsSetting->laCompare->toolTip().startsWith(dir.filePath(QStringLiteral("other drive.mod"))));
   // A record edit that makes 5's raw value equal leaves two.
   window.SmartList->setCurrentItem(RowOf(0x05));
   window.heAtt->SetByteAt(5, 40);
   EXPECT_EQ(window.tsSetting->laCompare->text(),
-            QStringLiteral("Compared with other drive.mod\n2 differing cells, 1 only here, 2 only there"));
+            QStringLiteral("Compared with other drive.mod: 2 differing cells, 1 only here, 2 only there"));
+  EXPECT_FALSE(window.tsSetting->laCompare->isHidden());
   window.miCompare->trigger();
   EXPECT_TRUE(window.tsSetting->laCompare->text().isEmpty());
+  EXPECT_TRUE(window.tsSetting->laCompare->isHidden());
 }
 
 TEST_F(Comparing, RowsOnlyTheOtherModuleHasAreShownButNotEditedCopiedOrReported) {
@@ -344,8 +348,8 @@ TEST_F(BenchTools, ReportCarriesTheCaseFieldsAndRemembersAllButSerialAndNote) {
   ASSERT_TRUE(pdf) << "pdfinfo or pdftotext failed (scripts/deps.sh installs poppler-utils)";
   EXPECT_EQ(pdf->Pages, 1);
   // The window's list is in hex: the report says so.
-  for (const char *text : {"Numbers", "hexadecimal", "Drive model", "WD5000AAKX & <co>", "Serial number",
-                           "WCC2EXY123", "Case number", "J-0815", "Technician", "Ana", "came in clicking", "Legend."})
+  for (const char *text : {"Numbers", "hexadecimal", "Drive model", "WD5000AAKX & <co>", "Serial number", "WCC2EXY123",
+                           "Case number", "J-0815", "Technician", "Ana", "came in clicking", "Legend."})
     EXPECT_TRUE(pdf->Text.contains(QString::fromUtf8(text))) << text << "\n" << pdf->Text.toStdString();
 
   // The next export offers model, case and technician again.
@@ -379,4 +383,51 @@ TEST(CaseFieldsDialog, ShowsTheFieldsGivenAndReturnsWhatWasTyped) {
   EXPECT_EQ(typed[size_t(module::TCaseField::Serial)], QStringLiteral("Z1D2"));
   EXPECT_EQ(typed[size_t(module::TCaseField::Note)], QStringLiteral("line one\nline two"));
   EXPECT_TRUE(typed[size_t(module::TCaseField::Case)].isEmpty());
+}
+
+TEST_F(Comparing, HexPageMarksTheBytesThatDifferWhileTheSizesMatch) {
+  const QByteArray image = window.Document().Image();
+  ASSERT_EQ(image.size(), otherImage.size()); // both tables keep 30 entries
+  qint32 first = -1;
+  int differing = 0;
+  for (qint32 p = 0; p < image.size(); ++p) {
+    const bool differs = image[p] != otherImage[p];
+    EXPECT_EQ(window.heData->DiffersFromReference(p, std::uint8_t(image[p])), differs) << p;
+    differing += differs;
+    if (differs && first < 0)
+      first = p;
+  }
+  ASSERT_GT(differing, 0);
+
+  // Drawn on a tint of their own, unlike an equal neighbour.
+  window.show();
+  window.pgcMain->setCurrentWidget(window.tsHex);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  qint32 equal = first + 1;
+  while (image[equal] != otherImage[equal])
+    ++equal;
+  window.tsHex->GotoOffset(first);
+  window.heData->DropSelection(true);
+  const auto background = [&](qint32 p) {
+    const THexCell cell = window.heData->PositionToCell(p, false);
+    const QRect rect = window.heData->CellRect(cell.Col, cell.Row);
+    const QImage shot = window.heData->viewport()->grab().toImage();
+    return shot.pixelColor(rect.topLeft() + QPoint(1, 1));
+  };
+  const QColor marked = background(first);
+  EXPECT_NE(marked, background(equal));
+
+  // An edit that makes the byte equal takes its mark away; once the sizes
+  // differ nothing is marked.
+  window.heData->SetByteAt(first, std::uint8_t(otherImage[first]));
+  EXPECT_FALSE(window.heData->DiffersFromReference(first, std::uint8_t(otherImage[first])));
+  window.heData->SetByteAt(first, std::uint8_t(image[first]));
+  window.heData->SetDataSize(image.size() + 1);
+  EXPECT_FALSE(window.heData->DiffersFromReference(first, std::uint8_t(image[first])));
+  window.heData->SetDataSize(image.size());
+
+  // Without a comparison nothing is marked.
+  window.miCompare->trigger();
+  EXPECT_FALSE(window.heData->DiffersFromReference(first, std::uint8_t(image[first])));
+  EXPECT_NE(background(first), marked); // now with the page's own change mark
 }

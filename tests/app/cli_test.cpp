@@ -355,7 +355,8 @@ TEST_F(CommandLine, FixChecksumWritesACorrectedCopyOrInPlace) {
 TEST_F(CommandLine, HelpAndWrongUsage) {
   const TRun help = Run({QStringLiteral("--help")});
   EXPECT_EQ(help.Code, 0);
-  for (const char *word : {"--export-attributes", "--decimal", "--json", "--check", "--fix-checksum", "-o"})
+  for (const char *word :
+       {"--export-attributes", "--decimal", "--hex", "--field", "--json", "--check", "--fix-checksum", "-o"})
     EXPECT_TRUE(help.Out.contains(word)) << word;
 
   const QString file = Write("21.mod", Build(TModuleOptions{}).Image);
@@ -569,9 +570,7 @@ TEST_F(CommandLine, ReportAsPdfAndHtml) {
   const QString html = dir.filePath(QStringLiteral("report.html"));
   const TRun htmlRun = Run({QStringLiteral("--report"), QStringLiteral("--decimal"), file, QStringLiteral("-o"), html});
   ASSERT_EQ(htmlRun.Code, 0) << htmlRun.Err.toStdString();
-  // A note is kept on one line: the page may write its blanks as no-break
-  // spaces.
-  const QString page = QString::fromUtf8(testutil::ReadFile(html)).replace(QChar::Nbsp, QLatin1Char(' '));
+  const QString page = QString::fromUtf8(testutil::ReadFile(html));
   for (const QString &expected : {checksum, QStringLiteral("Average MRR (Maxtor)"), QString::fromUtf8("40°C"),
                                   QStringLiteral("failing, hidden"), QStringLiteral("Pf S H")})
     EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
@@ -643,8 +642,8 @@ TEST_F(CommandLine, ReportIsDecimalUnlessHexIsAsked) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
-    const TRun run = Run(QStringList{QStringLiteral("--report")} + c.options +
-                         QStringList{file, QStringLiteral("-o"), html});
+    const TRun run =
+        Run(QStringList{QStringLiteral("--report")} + c.options + QStringList{file, QStringLiteral("-o"), html});
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     QTextDocument page;
     page.setHtml(QString::fromUtf8(testutil::ReadFile(html)));
@@ -685,15 +684,15 @@ TEST_F(CommandLine, ReportCaseFieldsFromTheCommandLine) {
   };
   for (const QStringList &options : wrong) {
     const QString never = dir.filePath(QStringLiteral("never.pdf"));
-    const TRun bad = Run(QStringList{QStringLiteral("--report")} + options + QStringList{file, QStringLiteral("-o"), never});
+    const TRun bad =
+        Run(QStringList{QStringLiteral("--report")} + options + QStringList{file, QStringLiteral("-o"), never});
     EXPECT_EQ(bad.Code, 2) << options.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(bad.Err.contains("Usage:")) << bad.Err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(never));
   }
-  for (const QStringList &args : {QStringList{QStringLiteral("--check"), QStringLiteral("--field"),
-                                              QStringLiteral("model=x"), file},
-                                  QStringList{QStringLiteral("--check"), QStringLiteral("--hex"), file},
-                                  QStringList{QStringLiteral("--export-attributes"), QStringLiteral("--hex"),
-                                              QStringLiteral("--json"), file}})
+  for (const QStringList &args :
+       {QStringList{QStringLiteral("--check"), QStringLiteral("--field"), QStringLiteral("model=x"), file},
+        QStringList{QStringLiteral("--check"), QStringLiteral("--hex"), file},
+        QStringList{QStringLiteral("--export-attributes"), QStringLiteral("--hex"), QStringLiteral("--json"), file}})
     EXPECT_EQ(Run(args).Code, 2) << args.join(QLatin1Char(' ')).toStdString();
 }

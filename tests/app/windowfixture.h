@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 class TWindowTest : public ::testing::Test {
 protected:

@@ -422,10 +422,8 @@ TEST(AttributeDecoding, WhenFailedFromValueWorstAndThreshold) {
       {35, 40, 36, TWhenFailed::Now, "now"},   // below, worst above
       {37, 36, 36, TWhenFailed::Past, "past"}, // worst at it, value one above
       {37, 35, 36, TWhenFailed::Past, "past"}, // worst below
-      {200, 1, 1, TWhenFailed::Past, "past"},
-      {1, 1, 1, TWhenFailed::Now, "now"},
-      {255, 0, 1, TWhenFailed::Past, "past"},
-      {2, 2, 1, TWhenFailed::Never, ""},
+      {200, 1, 1, TWhenFailed::Past, "past"},  {1, 1, 1, TWhenFailed::Now, "now"},
+      {255, 0, 1, TWhenFailed::Past, "past"},  {2, 2, 1, TWhenFailed::Never, ""},
   };
   TModuleOptions options;
   options.Attributes.clear();

@@ -257,7 +257,7 @@ TEST(Comparison, DifferingCellsCountChangedCellsOnly) {
     x.Raw = 40;
     x.Value = 190;
   });
-  other.pop_back();                                // F0 only in A
+  other.pop_back();                                   // F0 only in A
   other.push_back({0xE0, 0x0032, 100, 100, 0, 0, 0}); // only in B
   const TModuleComparison c = CompareModules(Module(Realistic()), Module(other));
   EXPECT_EQ(DifferingCells(c), 2);

@@ -144,9 +144,9 @@ QString PlainText(const QString &html) {
 
 TEST(Report, FailedInThePastHasItsOwnNoteColourAndCount) {
   TModuleOptions options;
-  options.Attributes = {{0x05, 0x0033, 100, 100, 0, 0, 36},  // never
-                        {0x07, 0x000E, 37, 36, 0, 0, 36},    // worst at the threshold: past
-                        {0x0A, 0x0012, 36, 36, 0, 0, 36}};   // now
+  options.Attributes = {{0x05, 0x0033, 100, 100, 0, 0, 36}, // never
+                        {0x07, 0x000E, 37, 36, 0, 0, 36},   // worst at the threshold: past
+                        {0x0A, 0x0012, 36, 36, 0, 0, 36}};  // now
   const QString html =
       ReportHtml(ModuleReport(QStringLiteral("p.mod"), Build(options).Image, TDisplayMode::Decimal, Date));
   const QList<QStringList> rows = TableRows(html);
@@ -178,12 +178,13 @@ TEST(Report, HeaderTellsTheBaseAndCarriesTheCaseFieldsEscaped) {
   ASSERT_GE(rows.size(), 7);
   auto caseCells = [&](int r) { return rows[r].mid(2); };
   EXPECT_EQ(rows[0].mid(0, 2), (QStringList{QStringLiteral("File"), QStringLiteral("x.mod")}));
-  EXPECT_EQ(caseCells(0),
-            (QStringList{QString(), QStringLiteral("Drive model"), QStringLiteral("WD&lt;Caviar&gt; &amp; &quot;Blue&quot;")}));
+  EXPECT_EQ(caseCells(0), (QStringList{QString(), QStringLiteral("Drive model"),
+                                       QStringLiteral("WD&lt;Caviar&gt; &amp; &quot;Blue&quot;")}));
   // A quote needs no escape outside an attribute value.
   EXPECT_EQ(caseCells(1), (QStringList{QString(), QStringLiteral("Serial number"), QStringLiteral("WX'1'")}));
   // Empty and blank fields leave no line; a note keeps its lines.
-  EXPECT_EQ(caseCells(2), (QStringList{QString(), QStringLiteral("Note"), QStringLiteral("clicks &lt;loud&gt;second line")}));
+  EXPECT_EQ(caseCells(2),
+            (QStringList{QString(), QStringLiteral("Note"), QStringLiteral("clicks &lt;loud&gt;second line")}));
   EXPECT_EQ(caseCells(3), (QStringList{QString(), QString(), QString()}));
   EXPECT_TRUE(html.contains(QStringLiteral("clicks &lt;loud&gt;<br>second line")));
   EXPECT_EQ(rows[5].mid(0, 2), (QStringList{QStringLiteral("Numbers"), QStringLiteral("decimal")}));
@@ -204,12 +205,12 @@ TEST(Report, LegendExplainsHealthFlagsAndMarksInEitherBase) {
     const qsizetype legend = text.indexOf(QStringLiteral("Legend."));
     ASSERT_GE(legend, 0);
     const QString rest = text.mid(legend);
-    for (const char *part : {"Health: 1 to 11 stars", "L life critical (01)", "Pf pre-failure (02)",
-                             "Pr performance related (04)", "Er error rate (08)", "C event counter (10)",
-                             "S self-preserving (20)", "U unknown (40)", "H hidden (80)",
-                             "Failing: the value is at or below its threshold",
-                             "Failed in the past: the worst value reached the threshold",
-                             "Hidden: the drive does not report the attribute"})
+    for (const char *part :
+         {"Health: 1 to 11 stars", "L life critical (01)", "Pf pre-failure (02)", "Pr performance related (04)",
+          "Er error rate (08)", "C event counter (10)", "S self-preserving (20)", "U unknown (40)", "H hidden (80)",
+          "Failing: the value is at or below its threshold",
+          "Failed in the past: the worst value reached the threshold",
+          "Hidden: the drive does not report the attribute"})
       EXPECT_TRUE(rest.contains(QLatin1String(part))) << part << "\n" << rest.toStdString();
     EXPECT_EQ(rest.contains(QStringLiteral("sum of the bit values in hexadecimal")), mode == TDisplayMode::Hex);
   }
@@ -217,8 +218,8 @@ TEST(Report, LegendExplainsHealthFlagsAndMarksInEitherBase) {
 
 TEST(Report, ComparisonNoteNamesTheOtherModuleAndItsOwnRows) {
   TReport report = ModuleReport(QStringLiteral("x.mod"), Build(Options()).Image, TDisplayMode::Decimal, Date);
-  report.Comparison = TReportComparison{QStringLiteral("o&<ther>.mod"), 3,
-                                        {QStringLiteral("200 Multi-Zone Error Rate"), QStringLiteral("224 <x>")}};
+  report.Comparison = TReportComparison{
+      QStringLiteral("o&<ther>.mod"), 3, {QStringLiteral("200 Multi-Zone Error Rate"), QStringLiteral("224 <x>")}};
   const QString html = ReportHtml(report);
   EXPECT_EQ(TableRows(html).size(), 6 + 1 + 19); // no row of the other module in the table
   EXPECT_TRUE(PlainText(html).contains(QStringLiteral(
@@ -234,10 +235,10 @@ TEST(Report, CaseFieldNamesInAnyLetterCase) {
   const struct {
     const char *name;
     std::optional<TCaseField> field;
-  } cases[] = {{"model", TCaseField::Model},     {"SERIAL", TCaseField::Serial},
-               {"Case", TCaseField::Case},       {"tEcHnIcIaN", TCaseField::Technician},
-               {"note", TCaseField::Note},       {"notes", std::nullopt},
-               {"", std::nullopt},               {"drive", std::nullopt}};
+  } cases[] = {{"model", TCaseField::Model}, {"SERIAL", TCaseField::Serial},
+               {"Case", TCaseField::Case},   {"tEcHnIcIaN", TCaseField::Technician},
+               {"note", TCaseField::Note},   {"notes", std::nullopt},
+               {"", std::nullopt},           {"drive", std::nullopt}};
   for (const auto &c : cases)
     EXPECT_EQ(CaseFieldOf(QLatin1String(c.name)), c.field) << c.name;
   // Serial and note differ from drive to drive: not remembered.
