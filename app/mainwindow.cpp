@@ -104,6 +104,9 @@ void TfmMain::CreatePages() {
   acEditFindNext = tsHex->acEditFindNext;
   acGotoOffset = tsHex->acGotoOffset;
   miInspector = tsHex->miInspector;
+  pnStructure = tsHex->pnStructure;
+  miStructure = tsHex->miStructure;
+  miStructureTints = tsHex->miStructureTints;
   // The page's dialogs are the window's, so that tests answer them all.
   tsHex->PromptOpenFile = [this](const QString &proposed) { return PromptOpenFile(proposed); };
   tsHex->PromptSaveFile = [this](const QString &proposed) { return PromptSaveFile(proposed); };

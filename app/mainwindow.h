@@ -28,6 +28,7 @@ class THexEditorEx;
 class TFormPlacement;
 class TListView;
 class TInspectorPanel;
+class TStructurePanel;
 class TMainStatusBar;
 
 // The answer to the question asked before unsaved changes would be lost.
@@ -82,6 +83,9 @@ public:
   TInspectorPanel *pnInspector = nullptr;
   QAction *acGotoOffset = nullptr;
   QAction *miInspector = nullptr;
+  TStructurePanel *pnStructure = nullptr;
+  QAction *miStructure = nullptr;
+  QAction *miStructureTints = nullptr;
 
   // The menu bar; its items run the handlers of the buttons and context
   // menu items they stand for.

@@ -8,6 +8,7 @@
 #include "app/listview.h"
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
+#include "app/structurepanel.h"
 #include "app/valuespanel.h"
 #include "hexedit/ext/hexeditorex.h"
 
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <utility>
 
 namespace {
 
@@ -215,7 +217,17 @@ void TfmMain::CreateViewMenu() {
   mmView->addSeparator();
   AddStandIn(mmView, QStringLiteral("Hex &Value"), miHexValue);
   AddStandIn(mmView, QStringLiteral("&Data Inspector"), miInspector);
-  // STRUCTURE PANEL: its View item goes here, after the Data Inspector.
+  AddStandIn(mmView, QStringLiteral("&Structure"), miStructure);
+  AddStandIn(mmView, QStringLiteral("Structure &Tints"), miStructureTints);
+  mmView->addSeparator();
+  // The comparison's rows are on the Attributes page: the items show it
+  // too, so that the row they select is seen.
+  for (auto [text, action] : {std::pair{QStringLiteral("Next Di&fference"), tsSetting->acNextDifference},
+                              std::pair{QStringLiteral("Previous Diff&erence"), tsSetting->acPreviousDifference}}) {
+    QAction *item = AddStandIn(mmView, text, action);
+    connect(
+        item, &QAction::triggered, this, [this] { pgcMain->setCurrentWidget(tsSetting); }, Qt::DirectConnection);
+  }
   addActions({hexPage, attributesPage, nextPage, previousPage, nextPart, previousPart});
 }
 
@@ -264,8 +276,7 @@ void TfmMain::ShowPageAt(int index) {
 
 QList<QWidget *> TfmMain::FocusParts() const {
   if (pgcMain->currentWidget() == tsHex) {
-    // STRUCTURE PANEL: its part goes after the Data Inspector.
-    return {heData, pnInspector, btOpen->parentWidget()};
+    return {heData, pnInspector, pnStructure, btOpen->parentWidget()};
   }
   return {SmartList, heAtt, btOpen2->parentWidget()};
 }

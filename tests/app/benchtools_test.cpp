@@ -322,6 +322,17 @@ TEST_F(Comparing, F8AndShiftF8StepThroughTheDifferingRows) {
   QTest::keyClick(window.heAtt, Qt::Key_F8);
   EXPECT_EQ(SelectedId(), 0xC8);
   EXPECT_EQ(window.heAtt->ByteAt(0), 0xC8);
+  // The View menu's item from the Hex page: the Attributes page shows, on
+  // the next differing row.
+  window.pgcMain->setCurrentWidget(window.tsHex);
+  QAction *next = nullptr;
+  for (QAction *a : window.mmView->actions())
+    if (a->text() == QStringLiteral("Next Di&fference\tF8"))
+      next = a;
+  ASSERT_NE(next, nullptr);
+  next->trigger();
+  EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
+  EXPECT_EQ(SelectedId(), 0xF0);
 
   // Without a comparison there is nothing to step to.
   window.miCompare->trigger();

@@ -5,6 +5,7 @@
 #include "app/attributespage.h"
 #include "app/listview.h"
 #include "app/statusbar.h"
+#include "app/structurepanel.h"
 #include "app/valuespanel.h"
 #include "hexedit/ext/hexeditorex.h"
 #include "tools/modulebuilder.h"
@@ -128,8 +129,10 @@ TEST_F(MenuBar, HasTheConventionalMenusWithMnemonicsAndKeys) {
             (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
                          "Paste &Over\tCtrl+B", "-", "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
                          "R&eplace...\tCtrl+H", "&Go to Offset...\tCtrl+G"}));
-  EXPECT_EQ(Texts(window.mmView), (QStringList{"&Hex Page", "&Attributes Page", "Ne&xt Page", "Pre&vious Page",
-                                               "Next &Part", "Previous P&art", "-", "Hex &Value", "&Data Inspector"}));
+  EXPECT_EQ(Texts(window.mmView),
+            (QStringList{"&Hex Page", "&Attributes Page", "Ne&xt Page", "Pre&vious Page", "Next &Part",
+                         "Previous P&art", "-", "Hex &Value", "&Data Inspector", "&Structure", "Structure &Tints", "-",
+                         "Next Di&fference\tF8", "Previous Diff&erence\tShift+F8"}));
   EXPECT_EQ(Texts(window.mmHelp), (QStringList{"&About Tarvel..."}));
   const std::pair<const char *, QKeySequence> keys[] = {
       {"File/Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
@@ -254,6 +257,8 @@ TEST_F(MenuItems, RunTheirHandlers) {
          EXPECT_EQ(t.Window().SmartList->topLevelItem(0)->text(2), QStringLiteral("200"));
        }},
       {"View/Data Inspector", {}, [](MenuItems &t) { EXPECT_FALSE(t.Window().pnInspector->isHidden()); }},
+      {"View/Structure", {}, [](MenuItems &t) { EXPECT_FALSE(t.Window().pnStructure->isHidden()); }},
+      {"View/Structure Tints", {}, [](MenuItems &t) { EXPECT_FALSE(t.Window().miStructureTints->isChecked()); }},
   };
   for (const TMenuCase &c : cases)
     Run(c);
@@ -472,6 +477,13 @@ TEST_F(MenuBar, F6MovesThroughThePagesParts) {
   EXPECT_EQ(QApplication::focusWidget(), window.btOpen);
   QTest::keyClick(window.btOpen, Qt::Key_F6);
   EXPECT_TRUE(window.heData->hasFocus());
+  // The Structure panel, while shown, after the inspector.
+  window.miStructure->trigger();
+  QTest::keyClick(window.heData, Qt::Key_F6);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+  EXPECT_TRUE(window.pnStructure->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+  EXPECT_EQ(QApplication::focusWidget(), window.btOpen);
 }
 
 TEST_F(MenuBar, SpaceTogglesTheCurrentRowsHideBox) {
