@@ -57,8 +57,13 @@ public:
       line->setText(QString::number(panel_.Map().Regions[size_t(RegionOf(index))].Number));
   }
   void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override {
+    // Written once the editor has closed: the write maps the bytes again
+    // and rewrites the tree under it.
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && line->isModified())
-      (void)panel_.ApplyValue(RegionOf(index), line->text());
+      QMetaObject::invokeMethod(
+          &panel_,
+          [panel = &panel_, region = RegionOf(index), text = line->text()] { (void)panel->ApplyValue(region, text); },
+          Qt::QueuedConnection);
   }
 
 private:
@@ -100,7 +105,8 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
   tvStructure->setColumnWidth(ColName, 150);
   tvStructure->setColumnWidth(ColOffset, 50);
   tvStructure->setColumnWidth(ColSize, 40);
-  tvStructure->viewport()->installEventFilter(this);
+  treeViewport_ = tvStructure->viewport();
+  treeViewport_->installEventFilter(this);
   layout->addWidget(tvStructure, 1);
   setMinimumWidth(280);
 
@@ -120,7 +126,8 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
   editor_.OnGetBackgroundRanges = [this](qint64 first, qint64 count, std::vector<THexBackgroundRange> &ranges) {
     BackgroundRanges(first, count, ranges);
   };
-  editor_.viewport()->installEventFilter(this);
+  editorViewport_ = editor_.viewport();
+  editorViewport_->installEventFilter(this);
   RefreshTints();
 }
 
@@ -185,8 +192,7 @@ void ShowProblem(QTreeWidgetItem *item, const module::TMapRegion &region) {
   const QBrush brush = wrong ? QBrush(QColor(0xC0, 0, 0)) : QBrush();
   for (int col : {ColName, ColValue})
     item->setForeground(col, brush);
-  item->setIcon(ColName,
-                wrong ? item->treeWidget()->style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+  item->setIcon(ColName, wrong ? item->treeWidget()->style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
   const QString tip = wrong ? region.Problem : QString();
   item->setToolTip(ColName, tip);
   item->setToolTip(ColValue, tip.isEmpty() ? region.Value : region.Value + QLatin1Char('\n') + tip);
@@ -354,9 +360,9 @@ void TStructurePanel::BackgroundRanges(qint64 first, qint64 count, std::vector<T
 QString TStructurePanel::TipAt(qint64 position) const { return map_.Tip(map_.RegionAt(position)); }
 
 bool TStructurePanel::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == tvStructure->viewport() && event->type() == QEvent::Leave) {
+  if (watched == treeViewport_ && event->type() == QEvent::Leave) {
     HoverRegion(-1);
-  } else if (watched == editor_.viewport() && event->type() == QEvent::ToolTip) {
+  } else if (watched == editorViewport_ && event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
     const THexCell cell = editor_.MouseCoord(help->pos());
     QString tip;

@@ -72,12 +72,15 @@ private:
   void RefreshTints();
 
   THexEditorEx &editor_;
+  // Compared with, never called: their filter also sees their destruction.
+  QObject *editorViewport_ = nullptr;
+  QObject *treeViewport_ = nullptr;
   module::TModuleMap map_;
   std::vector<QTreeWidgetItem *> items_; // by region index
   QColor tintColors_[5];
   bool tints_ = true;
-  bool stale_ = true;     // the map is older than the data
-  bool treeStale_ = true; // the tree is older than the map (hidden panel)
+  bool stale_ = true;      // the map is older than the data
+  bool treeStale_ = true;  // the tree is older than the map (hidden panel)
   bool following_ = false; // set while the panel moves its own highlight
   int hovered_ = -1;
   int picked_ = -1;
