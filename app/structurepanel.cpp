@@ -99,16 +99,17 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
       {QStringLiteral("Name"), QStringLiteral("Offset"), QStringLiteral("Size"), QStringLiteral("Value")});
   tvStructure->setMouseTracking(true);
   tvStructure->setUniformRowHeights(true);
+  tvStructure->setIndentation(12);
   tvStructure->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   tvStructure->setItemDelegate(new TValueDelegate(*this, tvStructure));
   tvStructure->header()->setStretchLastSection(true);
-  tvStructure->setColumnWidth(ColName, 150);
-  tvStructure->setColumnWidth(ColOffset, 50);
+  tvStructure->setColumnWidth(ColName, 175);
+  tvStructure->setColumnWidth(ColOffset, 55);
   tvStructure->setColumnWidth(ColSize, 40);
   treeViewport_ = tvStructure->viewport();
   treeViewport_->installEventFilter(this);
   layout->addWidget(tvStructure, 1);
-  setMinimumWidth(280);
+  setMinimumWidth(420);
 
   connect(tvStructure, &QTreeWidget::itemEntered, this,
           [this](QTreeWidgetItem *item) { HoverRegion(item->data(ColName, RegionRole).toInt()); });
