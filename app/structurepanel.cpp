@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -74,6 +76,30 @@ private:
   }
   TStructurePanel &panel_;
 };
+
+// The first and the last byte where two arrays of one size differ; -1 and
+// -1 when they are equal. Block by block, so that an edit in a large module
+// costs two fast compares, not a loop over every byte.
+std::pair<qint64, qint64> ChangedRange(const QByteArray &before, const QByteArray &now) {
+  constexpr qint64 Block = 4096;
+  const char *a = before.constData();
+  const char *b = now.constData();
+  const qint64 size = now.size();
+  qint64 first = 0;
+  while (first < size && std::memcmp(a + first, b + first, size_t(std::min(Block, size - first))) == 0)
+    first += Block;
+  if (first >= size)
+    return {-1, -1};
+  while (a[first] == b[first])
+    ++first;
+  qint64 end = size;
+  while (end - Block > first && std::memcmp(a + end - Block, b + end - Block, Block) == 0)
+    end -= Block;
+  qint64 last = end - 1;
+  while (a[last] == b[last])
+    --last;
+  return {first, last};
+}
 
 QString OffsetText(qint64 offset) { return QStringLiteral("0x") + QString::number(offset, 16).toUpper(); }
 
@@ -147,13 +173,30 @@ void TStructurePanel::Remap(bool wanted) {
       before.emplace_back(r.Offset, r.Length, r.Tint);
   if (size > MapLimit) {
     map_ = {};
+    bytes_.clear();
+    next_.clear();
     laNote->setText(QStringLiteral("The data is larger than 64 MiB: it is not mapped."));
     laNote->setVisible(true);
   } else {
-    QByteArray bytes(size, Qt::Uninitialized);
+    // Two buffers for every remap (fresh memory for each keystroke would
+    // cost a page fault per page of the data): the bytes last mapped and
+    // the bytes now, so that a change to a field's value only refreshes it.
+    next_.resize(size);
     if (size > 0)
-      editor_.ReadData(bytes.data(), 0, qint32(size));
-    map_ = module::MapModule(bytes);
+      editor_.ReadData(next_.data(), 0, qint32(size));
+    const bool mapped = !map_.Regions.empty() && next_.size() == bytes_.size();
+    bool refreshed = false;
+    if (mapped) {
+      const auto [first, last] = ChangedRange(bytes_, next_);
+      if (first < 0) {
+        laNote->setVisible(false);
+        return; // nothing changed
+      }
+      refreshed = module::RefreshValues(map_, next_, first, last);
+    }
+    if (!refreshed)
+      map_ = module::MapModule(next_);
+    std::swap(bytes_, next_);
     laNote->setVisible(false);
   }
   // A hidden tree catches up when it is shown.
@@ -176,9 +219,9 @@ void TStructurePanel::Remap(bool wanted) {
 
 void TStructurePanel::SyncTree() {
   treeStale_ = false;
-  bool samePaths = map_.Regions.size() == items_.size();
-  for (size_t i = 0; samePaths && i < items_.size(); ++i)
-    samePaths = items_[i]->data(ColName, Qt::UserRole + 1).toString() == map_.Regions[i].Path;
+  bool samePaths = map_.Regions.size() == shown_.size();
+  for (size_t i = 0; samePaths && i < shown_.size(); ++i)
+    samePaths = shown_[i].Path == map_.Regions[i].Path;
   if (samePaths)
     UpdateTexts();
   else
@@ -230,19 +273,24 @@ void TStructurePanel::Rebuild() {
   for (QTreeWidgetItem *item : items_)
     if (expanded.contains(item->data(ColName, Qt::UserRole + 1).toString()))
       item->setExpanded(true);
+  shown_ = map_.Regions;
   following_ = false;
 }
 
 void TStructurePanel::UpdateTexts() {
+  // Against what the tree was last given, not its items' texts: reading
+  // those back costs more than the rest of a keystroke.
   for (size_t i = 0; i < items_.size(); ++i) {
     const module::TMapRegion &r = map_.Regions[i];
+    module::TMapRegion &was = shown_[i];
     QTreeWidgetItem *item = items_[i];
-    if (item->text(ColValue) != r.Value)
+    if (was.Value != r.Value)
       item->setText(ColValue, r.Value);
-    if (item->text(ColSize) != QString::number(r.Length))
+    if (was.Length != r.Length)
       item->setText(ColSize, QString::number(r.Length));
-    if (item->toolTip(ColName) != r.Problem)
+    if (was.Problem != r.Problem)
       ShowProblem(item, r);
+    was = r;
   }
 }
 
@@ -274,8 +322,10 @@ void TStructurePanel::FollowCaret() {
   if (QTreeWidgetItem *item = ItemOf(region)) {
     for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
       parent->setExpanded(true);
-    tvStructure->setCurrentItem(item);
-    tvStructure->scrollToItem(item);
+    if (tvStructure->currentItem() != item) {
+      tvStructure->setCurrentItem(item);
+      tvStructure->scrollToItem(item);
+    }
   } else {
     tvStructure->setCurrentItem(nullptr);
   }

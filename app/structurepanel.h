@@ -76,7 +76,10 @@ private:
   QObject *editorViewport_ = nullptr;
   QObject *treeViewport_ = nullptr;
   module::TModuleMap map_;
-  std::vector<QTreeWidgetItem *> items_; // by region index
+  QByteArray bytes_; // the data last mapped
+  QByteArray next_;
+  std::vector<QTreeWidgetItem *> items_;  // by region index
+  std::vector<module::TMapRegion> shown_; // what the items show
   QColor tintColors_[5];
   bool tints_ = true;
   bool stale_ = true;      // the map is older than the data
