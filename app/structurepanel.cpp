@@ -129,8 +129,8 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
   tvStructure->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   tvStructure->setItemDelegate(new TValueDelegate(*this, tvStructure));
   tvStructure->header()->setStretchLastSection(true);
-  tvStructure->setColumnWidth(ColName, 175);
-  tvStructure->setColumnWidth(ColOffset, 55);
+  tvStructure->setColumnWidth(ColName, 165);
+  tvStructure->setColumnWidth(ColOffset, 64);
   tvStructure->setColumnWidth(ColSize, 40);
   treeViewport_ = tvStructure->viewport();
   treeViewport_->installEventFilter(this);
