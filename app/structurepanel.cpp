@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -215,6 +216,19 @@ void TStructurePanel::Remap(bool wanted) {
     picked_ = -1;
   if (after != before && tints_)
     editor_.BackgroundRangesChanged();
+}
+
+void TStructurePanel::RemapSoon() {
+  constexpr qint64 ImmediateLimit = qint64(4) << 20;
+  if (editor_.DataSize() <= ImmediateLimit) {
+    Remap();
+  } else if (!pending_) {
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      Remap();
+    });
+  }
 }
 
 void TStructurePanel::SyncTree() {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -300,4 +301,22 @@ TEST_F(StructurePanel, ShowInHexPageSelectsExactlyTheRecord) {
   EXPECT_EQ(window.pgcMain->currentWidget(), window.tsHex);
   EXPECT_EQ(window.heData->Core().Selection().First, 0xB2);
   EXPECT_EQ(window.heData->Core().Selection().Last, 0xBD);
+}
+
+TEST_F(StructurePanel, DataOver64MiBIsNotMappedAndSaysSo) {
+  ASSERT_FALSE(Panel().Map().Regions.empty());
+  QByteArray large = fixedmodule::Royl();
+  large.append(QByteArray(TStructurePanel::MapLimit, '\0'));
+  LoadFromBytes(*window.heData, large);
+  Panel().Remap();
+  EXPECT_TRUE(Panel().Map().Regions.empty());
+  EXPECT_EQ(Panel().tvStructure->topLevelItemCount(), 0);
+  EXPECT_TRUE(Panel().laNote->isVisibleTo(&Panel()));
+  EXPECT_TRUE(Panel().laNote->text().contains(QStringLiteral("64 MiB")));
+  EXPECT_EQ(ByteColor(0x08), window.heData->Colors()->Background());
+
+  LoadFromBytes(*window.heData, fixedmodule::Royl());
+  Panel().Remap();
+  EXPECT_FALSE(Panel().laNote->isVisibleTo(&Panel()));
+  EXPECT_EQ(ByteColor(0x08), Tint(module::TRegionTint::Header));
 }
