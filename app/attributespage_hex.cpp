@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Show in Hex page": from a row of the list to its record on the Hex page,
-// by the context menu or a double click beside the row's check box.
+// by the context menu or a double click on the row outside the ID column
+// with its check box.
 #include "app/attributespage.h"
 #include "app/listview.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
-#include <QStyle>
 #include <QTreeWidgetItem>
 
 void TAttributesPage::CreateShowInHex() {
@@ -19,15 +18,10 @@ void TAttributesPage::CreateShowInHex() {
   };
   connect(miShowInHex, &QAction::triggered, this, show);
   connect(pmSmart, &QMenu::aboutToShow, this, [this] { miShowInHex->setEnabled(SelectedEntry().has_value()); });
-  connect(SmartList, &QTreeWidget::itemDoubleClicked, this, [this, show](QTreeWidgetItem *item, int column) {
-    // A double click on the check box is two clicks on it, not a request.
-    if (column == 0) {
-      const QRect cell = SmartList->visualItemRect(item);
-      const int box = SmartList->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                      2 * SmartList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
-      if (SmartList->viewport()->mapFromGlobal(QCursor::pos()).x() < cell.left() + box)
-        return;
-    }
-    show();
+  // The ID column holds the check box: a double click there is two clicks
+  // on it (or near it), not a request.
+  connect(SmartList, &QTreeWidget::itemDoubleClicked, this, [show](QTreeWidgetItem *, int column) {
+    if (column != 0)
+      show();
   });
 }

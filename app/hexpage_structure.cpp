@@ -59,7 +59,7 @@ void THexPage::ShowStructureTints(bool shown) {
 
 void THexPage::RemapStructure() {
   if (pnStructure)
-    pnStructure->Remap();
+    pnStructure->RemapSoon();
 }
 
 bool THexPage::SelectAttributeRecord(int entryIndex) {

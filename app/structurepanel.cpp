@@ -16,9 +16,12 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -57,8 +60,13 @@ public:
       line->setText(QString::number(panel_.Map().Regions[size_t(RegionOf(index))].Number));
   }
   void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override {
+    // Written once the editor has closed: the write maps the bytes again
+    // and rewrites the tree under it.
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && line->isModified())
-      (void)panel_.ApplyValue(RegionOf(index), line->text());
+      QMetaObject::invokeMethod(
+          &panel_,
+          [panel = &panel_, region = RegionOf(index), text = line->text()] { (void)panel->ApplyValue(region, text); },
+          Qt::QueuedConnection);
   }
 
 private:
@@ -69,6 +77,30 @@ private:
   }
   TStructurePanel &panel_;
 };
+
+// The first and the last byte where two arrays of one size differ; -1 and
+// -1 when they are equal. Block by block, so that an edit in a large module
+// costs two fast compares, not a loop over every byte.
+std::pair<qint64, qint64> ChangedRange(const QByteArray &before, const QByteArray &now) {
+  constexpr qint64 Block = 4096;
+  const char *a = before.constData();
+  const char *b = now.constData();
+  const qint64 size = now.size();
+  qint64 first = 0;
+  while (first < size && std::memcmp(a + first, b + first, size_t(std::min(Block, size - first))) == 0)
+    first += Block;
+  if (first >= size)
+    return {-1, -1};
+  while (a[first] == b[first])
+    ++first;
+  qint64 end = size;
+  while (end - Block > first && std::memcmp(a + end - Block, b + end - Block, Block) == 0)
+    end -= Block;
+  qint64 last = end - 1;
+  while (a[last] == b[last])
+    --last;
+  return {first, last};
+}
 
 QString OffsetText(qint64 offset) { return QStringLiteral("0x") + QString::number(offset, 16).toUpper(); }
 
@@ -94,15 +126,17 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
       {QStringLiteral("Name"), QStringLiteral("Offset"), QStringLiteral("Size"), QStringLiteral("Value")});
   tvStructure->setMouseTracking(true);
   tvStructure->setUniformRowHeights(true);
+  tvStructure->setIndentation(12);
   tvStructure->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   tvStructure->setItemDelegate(new TValueDelegate(*this, tvStructure));
   tvStructure->header()->setStretchLastSection(true);
-  tvStructure->setColumnWidth(ColName, 150);
-  tvStructure->setColumnWidth(ColOffset, 50);
+  tvStructure->setColumnWidth(ColName, 165);
+  tvStructure->setColumnWidth(ColOffset, 64);
   tvStructure->setColumnWidth(ColSize, 40);
-  tvStructure->viewport()->installEventFilter(this);
+  treeViewport_ = tvStructure->viewport();
+  treeViewport_->installEventFilter(this);
   layout->addWidget(tvStructure, 1);
-  setMinimumWidth(280);
+  setMinimumWidth(420);
 
   connect(tvStructure, &QTreeWidget::itemEntered, this,
           [this](QTreeWidgetItem *item) { HoverRegion(item->data(ColName, RegionRole).toInt()); });
@@ -120,7 +154,8 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
   editor_.OnGetBackgroundRanges = [this](qint64 first, qint64 count, std::vector<THexBackgroundRange> &ranges) {
     BackgroundRanges(first, count, ranges);
   };
-  editor_.viewport()->installEventFilter(this);
+  editorViewport_ = editor_.viewport();
+  editorViewport_->installEventFilter(this);
   RefreshTints();
 }
 
@@ -139,13 +174,30 @@ void TStructurePanel::Remap(bool wanted) {
       before.emplace_back(r.Offset, r.Length, r.Tint);
   if (size > MapLimit) {
     map_ = {};
+    bytes_.clear();
+    next_.clear();
     laNote->setText(QStringLiteral("The data is larger than 64 MiB: it is not mapped."));
     laNote->setVisible(true);
   } else {
-    QByteArray bytes(size, Qt::Uninitialized);
+    // Two buffers for every remap (fresh memory for each keystroke would
+    // cost a page fault per page of the data): the bytes last mapped and
+    // the bytes now, so that a change to a field's value only refreshes it.
+    next_.resize(size);
     if (size > 0)
-      editor_.ReadData(bytes.data(), 0, qint32(size));
-    map_ = module::MapModule(bytes);
+      editor_.ReadData(next_.data(), 0, qint32(size));
+    const bool mapped = !map_.Regions.empty() && next_.size() == bytes_.size();
+    bool refreshed = false;
+    if (mapped) {
+      const auto [first, last] = ChangedRange(bytes_, next_);
+      if (first < 0) {
+        laNote->setVisible(false);
+        return; // nothing changed
+      }
+      refreshed = module::RefreshValues(map_, next_, first, last);
+    }
+    if (!refreshed)
+      map_ = module::MapModule(next_);
+    std::swap(bytes_, next_);
     laNote->setVisible(false);
   }
   // A hidden tree catches up when it is shown.
@@ -166,11 +218,24 @@ void TStructurePanel::Remap(bool wanted) {
     editor_.BackgroundRangesChanged();
 }
 
+void TStructurePanel::RemapSoon() {
+  constexpr qint64 ImmediateLimit = qint64(4) << 20;
+  if (editor_.DataSize() <= ImmediateLimit) {
+    Remap();
+  } else if (!pending_) {
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      Remap();
+    });
+  }
+}
+
 void TStructurePanel::SyncTree() {
   treeStale_ = false;
-  bool samePaths = map_.Regions.size() == items_.size();
-  for (size_t i = 0; samePaths && i < items_.size(); ++i)
-    samePaths = items_[i]->data(ColName, Qt::UserRole + 1).toString() == map_.Regions[i].Path;
+  bool samePaths = map_.Regions.size() == shown_.size();
+  for (size_t i = 0; samePaths && i < shown_.size(); ++i)
+    samePaths = shown_[i].Path == map_.Regions[i].Path;
   if (samePaths)
     UpdateTexts();
   else
@@ -185,8 +250,7 @@ void ShowProblem(QTreeWidgetItem *item, const module::TMapRegion &region) {
   const QBrush brush = wrong ? QBrush(QColor(0xC0, 0, 0)) : QBrush();
   for (int col : {ColName, ColValue})
     item->setForeground(col, brush);
-  item->setIcon(ColName,
-                wrong ? item->treeWidget()->style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+  item->setIcon(ColName, wrong ? item->treeWidget()->style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
   const QString tip = wrong ? region.Problem : QString();
   item->setToolTip(ColName, tip);
   item->setToolTip(ColValue, tip.isEmpty() ? region.Value : region.Value + QLatin1Char('\n') + tip);
@@ -223,19 +287,24 @@ void TStructurePanel::Rebuild() {
   for (QTreeWidgetItem *item : items_)
     if (expanded.contains(item->data(ColName, Qt::UserRole + 1).toString()))
       item->setExpanded(true);
+  shown_ = map_.Regions;
   following_ = false;
 }
 
 void TStructurePanel::UpdateTexts() {
+  // Against what the tree was last given, not its items' texts: reading
+  // those back costs more than the rest of a keystroke.
   for (size_t i = 0; i < items_.size(); ++i) {
     const module::TMapRegion &r = map_.Regions[i];
+    module::TMapRegion &was = shown_[i];
     QTreeWidgetItem *item = items_[i];
-    if (item->text(ColValue) != r.Value)
+    if (was.Value != r.Value)
       item->setText(ColValue, r.Value);
-    if (item->text(ColSize) != QString::number(r.Length))
+    if (was.Length != r.Length)
       item->setText(ColSize, QString::number(r.Length));
-    if (item->toolTip(ColName) != r.Problem)
+    if (was.Problem != r.Problem)
       ShowProblem(item, r);
+    was = r;
   }
 }
 
@@ -267,8 +336,10 @@ void TStructurePanel::FollowCaret() {
   if (QTreeWidgetItem *item = ItemOf(region)) {
     for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
       parent->setExpanded(true);
-    tvStructure->setCurrentItem(item);
-    tvStructure->scrollToItem(item);
+    if (tvStructure->currentItem() != item) {
+      tvStructure->setCurrentItem(item);
+      tvStructure->scrollToItem(item);
+    }
   } else {
     tvStructure->setCurrentItem(nullptr);
   }
@@ -354,9 +425,9 @@ void TStructurePanel::BackgroundRanges(qint64 first, qint64 count, std::vector<T
 QString TStructurePanel::TipAt(qint64 position) const { return map_.Tip(map_.RegionAt(position)); }
 
 bool TStructurePanel::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == tvStructure->viewport() && event->type() == QEvent::Leave) {
+  if (watched == treeViewport_ && event->type() == QEvent::Leave) {
     HoverRegion(-1);
-  } else if (watched == editor_.viewport() && event->type() == QEvent::ToolTip) {
+  } else if (watched == editorViewport_ && event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
     const THexCell cell = editor_.MouseCoord(help->pos());
     QString tip;

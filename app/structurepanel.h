@@ -34,6 +34,10 @@ public:
   // date; a hidden panel with the tints off leaves it for later, unless
   // the map is wanted now.
   void Remap(bool wanted = false);
+  // After an edit: at once for data of a module's size, once the events of
+  // the moment are handled for more, so that a burst of edits (Replace all)
+  // maps large data once.
+  void RemapSoon();
   // Highlights the node under the caret (opening its branch) without
   // touching the editor's selection.
   void FollowCaret();
@@ -72,12 +76,19 @@ private:
   void RefreshTints();
 
   THexEditorEx &editor_;
+  // Compared with, never called: their filter also sees their destruction.
+  QObject *editorViewport_ = nullptr;
+  QObject *treeViewport_ = nullptr;
   module::TModuleMap map_;
-  std::vector<QTreeWidgetItem *> items_; // by region index
+  QByteArray bytes_; // the data last mapped
+  QByteArray next_;
+  std::vector<QTreeWidgetItem *> items_;  // by region index
+  std::vector<module::TMapRegion> shown_; // what the items show
   QColor tintColors_[5];
   bool tints_ = true;
   bool stale_ = true;     // the map is older than the data
   bool treeStale_ = true; // the tree is older than the map (hidden panel)
+  bool pending_ = false;
   bool following_ = false; // set while the panel moves its own highlight
   int hovered_ = -1;
   int picked_ = -1;

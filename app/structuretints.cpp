@@ -31,10 +31,10 @@ QColor Hue(module::TRegionTint tint) {
   return {};
 }
 
+// In whole 8-bit steps: the colour painted is the colour measured.
 QColor Mix(const QColor &base, const QColor &hue, double amount) {
-  const auto mix = [amount](double a, double b) { return a + (b - a) * amount; };
-  return QColor::fromRgbF(float(mix(base.redF(), hue.redF())), float(mix(base.greenF(), hue.greenF())),
-                          float(mix(base.blueF(), hue.blueF())));
+  const auto mix = [amount](int a, int b) { return qRound(a + (b - a) * amount); };
+  return {mix(base.red(), hue.red()), mix(base.green(), hue.green()), mix(base.blue(), hue.blue())};
 }
 
 } // namespace

@@ -15,5 +15,4 @@
 
 // The tint of a region kind over background, for texts drawn on it; an
 // invalid colour for TRegionTint::None.
-[[nodiscard]] QColor StructureTint(module::TRegionTint tint, const QColor &background,
-                                   std::span<const QColor> texts);
+[[nodiscard]] QColor StructureTint(module::TRegionTint tint, const QColor &background, std::span<const QColor> texts);

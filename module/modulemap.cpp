@@ -22,6 +22,34 @@ QString HexAndDecimal(std::uint64_t value) {
 
 QString TwoDigits(std::uint8_t value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
 
+std::uint64_t ReadLittle(const QByteArray &image, qint64 offset, int width) {
+  std::uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | std::uint8_t(image[offset + i]);
+  return value;
+}
+
+QString FlagsValue(std::uint16_t word) {
+  QString text = FlagsWordText(word);
+  if (const QString names = FlagsText(std::uint8_t(word & 0xFF)).simplified(); !names.isEmpty())
+    text += QLatin1Char(' ') + names;
+  return text;
+}
+
+void SetChecksum(TMapRegion &field, const QByteArray &image) {
+  const TChecksumState state = ChecksumState(image);
+  const QString stored = ChecksumFieldText(state.Generation, state.Stored);
+  const QString computed = ChecksumFieldText(state.Generation, state.Computed);
+  field.Number = state.Stored;
+  if (state.Right()) {
+    field.Value = stored + QStringLiteral(" (right)");
+    field.Problem.clear();
+  } else {
+    field.Value = stored + QStringLiteral(" (computed ") + computed + QLatin1Char(')');
+    field.Problem = QStringLiteral("stored %1, but the sum needs %2").arg(stored, computed);
+  }
+}
+
 class TMapper {
 public:
   explicit TMapper(const QByteArray &image) : image_(image) {}
@@ -35,12 +63,7 @@ private:
   [[nodiscard]] bool Has(qint64 offset, qint64 width) const {
     return offset >= 0 && width >= 0 && offset + width <= image_.size();
   }
-  [[nodiscard]] std::uint64_t Read(qint64 offset, int width) const {
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-      value = (value << 8) | std::uint8_t(image_[offset + i]);
-    return value;
-  }
+  [[nodiscard]] std::uint64_t Read(qint64 offset, int width) const { return ReadLittle(image_, offset, width); }
 
   // Adds a region cut to the image; returns its index, or -1 when none of
   // it lies inside.
@@ -100,15 +123,8 @@ private:
                                 format.ChecksumOffset, format.ChecksumWidth);
     if (field < 0)
       return;
-    const TChecksumState state = ChecksumState(image_);
-    const QString stored = ChecksumFieldText(state.Generation, state.Stored);
-    const QString computed = ChecksumFieldText(state.Generation, state.Computed);
-    if (state.Right()) {
-      Region(field).Value = stored + QStringLiteral(" (right)");
-    } else {
-      Region(field).Value = stored + QStringLiteral(" (computed ") + computed + QLatin1Char(')');
-      Region(field).Problem = QStringLiteral("stored %1, but the sum needs %2").arg(stored, computed);
-    }
+    SetChecksum(Region(field), image_);
+    Region(field).Live = true;
   }
 
   void MapDirectory(std::uint32_t offset) {
@@ -240,7 +256,7 @@ private:
                if (used == records.end())
                  return;
                const int entry = Add(table, used->second, at, AttributeRecordSize);
-               (void)AddNumber(entry, QStringLiteral("threshold"), at + 1, 1);
+               Region(AddNumber(entry, QStringLiteral("threshold"), at + 1, 1)).Live = true;
                Region(entry).Value = Region(entry + 1).Value;
              });
   }
@@ -281,15 +297,13 @@ private:
     const int idField = AddNumber(record, QStringLiteral("ID"), at, 1);
     Region(idField).Value = TwoDigits(id) + QStringLiteral(" (") + QString::number(id) + QLatin1Char(')');
     const int flags = AddNumber(record, QStringLiteral("flags"), at + 1, 2);
-    const std::uint16_t word = std::uint16_t(Region(flags).Number);
-    Region(flags).Value = FlagsWordText(word);
-    if (const QString names = FlagsText(std::uint8_t(word & 0xFF)).simplified(); !names.isEmpty())
-      Region(flags).Value += QLatin1Char(' ') + names;
-    (void)AddNumber(record, QStringLiteral("value"), at + 3, 1);
-    (void)AddNumber(record, QStringLiteral("worst"), at + 4, 1);
+    Region(flags).Value = FlagsValue(std::uint16_t(Region(flags).Number));
     const int raw = AddNumber(record, QStringLiteral("raw"), at + 5, 6);
     Region(raw).Value = RawText(id, Region(raw).Number, TDisplayMode::Decimal);
-    (void)AddNumber(record, QStringLiteral("extra byte"), at + 11, 1);
+    for (const int field : {flags, AddNumber(record, QStringLiteral("value"), at + 3, 1),
+                            AddNumber(record, QStringLiteral("worst"), at + 4, 1), raw,
+                            AddNumber(record, QStringLiteral("extra byte"), at + 11, 1)})
+      Region(field).Live = true;
   }
 
   const QByteArray &image_;
@@ -338,6 +352,45 @@ QString TModuleMap::Tip(int index) const {
   if (!region.Problem.isEmpty())
     tip += QStringLiteral("\n") + region.Problem;
   return tip;
+}
+
+bool RefreshValues(TModuleMap &map, const QByteArray &image, qint64 first, qint64 last) {
+  // A wide change is mapped anew: that is cheaper than a look-up per byte.
+  if (last - first >= 4096)
+    return false;
+  std::vector<int> fields;
+  for (qint64 p = std::max<qint64>(first, 0); p <= last && p < image.size(); ++p) {
+    const int region = map.RegionAt(p);
+    if (region < 0)
+      continue; // a byte that means nothing still counts in the sum
+    if (!map.Regions[size_t(region)].Live)
+      return false;
+    if (fields.empty() || fields.back() != region)
+      fields.push_back(region);
+  }
+  int checksum = -1;
+  for (int i = 0; i < int(map.Regions.size()) && i < 8; ++i)
+    if (map.Regions[size_t(i)].Parent == 0 && map.Regions[size_t(i)].Name.startsWith(u"checksum"))
+      checksum = i;
+  for (const int index : fields) {
+    TMapRegion &r = map.Regions[size_t(index)];
+    if (index == checksum)
+      continue;
+    r.Number = ReadLittle(image, r.Offset, r.Width);
+    const TMapRegion &parent = map.Regions[size_t(r.Parent)];
+    if (r.Name == u"flags")
+      r.Value = FlagsValue(std::uint16_t(r.Number));
+    else if (r.Name == u"raw")
+      r.Value = RawText(std::uint8_t(image[parent.Offset]), r.Number, TDisplayMode::Decimal);
+    else
+      r.Value = QString::number(r.Number);
+    // A threshold entry shows its threshold.
+    if (r.Name == u"threshold")
+      map.Regions[size_t(r.Parent)].Value = r.Value;
+  }
+  if (checksum >= 0)
+    SetChecksum(map.Regions[size_t(checksum)], image);
+  return true;
 }
 
 int RecordRegion(const TModuleMap &map, int entryIndex) {

@@ -35,6 +35,10 @@ struct TMapRegion {
   TRegionTint Tint = TRegionTint::None;
   // A record of the value table: its entry position (0 .. 41); else -1.
   int Entry = -1;
+  // A field whose bytes decide nothing about where other regions lie
+  // (value, worst, raw, flags, threshold, checksum): a change to it changes
+  // only its own value.
+  bool Live = false;
 };
 
 struct TModuleMap {
@@ -51,6 +55,12 @@ struct TModuleMap {
 };
 
 [[nodiscard]] TModuleMap MapModule(const QByteArray &image);
+
+// Brings map up to date with image after the bytes from first to last
+// changed, the size staying: the changed fields' values and the checksum.
+// False (map untouched) when a changed byte may move or remove a region;
+// then the image is to be mapped anew.
+[[nodiscard]] bool RefreshValues(TModuleMap &map, const QByteArray &image, qint64 first, qint64 last);
 
 // The record region of the attribute at a value table position; -1 when
 // the map has none.

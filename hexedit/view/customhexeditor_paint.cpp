@@ -70,7 +70,7 @@ struct TCustomHexEditor::TPaintContext {
     QList<QPointF> positions;
   };
   std::vector<TRun> runs;
-  bool batch = true; // false while a handler draws: everything in cell order
+  bool batch = true;                       // false while a handler draws: everything in cell order
   std::vector<THexBackgroundRange> ranges; // of the row being drawn, kept for its memory
 };
 

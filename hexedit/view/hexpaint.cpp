@@ -38,13 +38,13 @@ TCellColors CellColors(const TCellState &s, const THexColors &colors, const QCol
   } else {
     c.TextBackground = s.Active ? colors.ActiveFieldBackground() : colors.Background();
     c.Text = !s.InHex ? fontColor : s.OddGroup ? colors.OddColumn() : colors.EvenColumn();
-    if (s.Tint.isValid()) {
+    if (s.Tint.isValid())
       c.TextBackground = s.Tint;
-      // The edge columns keep their plain brush, so the fields stay apart.
-      if (!s.EdgeColumn)
-        c.Brush = s.Tint;
-    }
   }
+  // Around a change mark too; the edge columns keep their plain brush, so
+  // the fields stay apart.
+  if (s.Tint.isValid() && !s.EdgeColumn)
+    c.Brush = s.Tint;
   if (s.Selected && (s.Focused || !s.HideSelection)) {
     // The brush stays plain after the last selected byte so the highlight
     // does not run on into the gap behind it.

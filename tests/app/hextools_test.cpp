@@ -217,7 +217,7 @@ TEST_F(HexTools, ContextMenuKeepsItsItemsAndAddsGotoAndInspector) {
   for (QAction *a : window.PopupMenu2->actions())
     texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(texts, (QStringList{"Copy", "Paste", "Paste Over", "Find...", "Replace...", "Save As...", "Load From...",
-                                "-", "Go to Offset...", "Data Inspector"}));
+                                "-", "Go to Offset...", "Data Inspector", "Structure", "Structure Tints"}));
   EXPECT_EQ(window.acGotoOffset->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   EXPECT_TRUE(window.miInspector->isCheckable());
 }

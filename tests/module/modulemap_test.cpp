@@ -223,3 +223,42 @@ TEST(ModuleMap, TextAndJson) {
   EXPECT_EQ(first[QStringLiteral("path")].toString(), QStringLiteral("header"));
   EXPECT_EQ(first[QStringLiteral("problem")].toString(), QString());
 }
+
+TEST(ModuleMap, RefreshedValuesMatchAFreshMapOrAreRefused) {
+  struct TCase {
+    const char *Name;
+    qint64 Offset;
+    const char *Bytes;
+    bool Refreshed; // only values changed
+  };
+  const TCase cases[] = {
+      {"a value", 0xB5, "63", true},
+      {"a raw value and its extra byte", 0xCF, "01020304050607", true},
+      {"flags", 0xB3, "B300", true},
+      {"a threshold", 0x109, "2A", true},
+      {"a trailing byte, only the sum", 300, "FF", true},
+      {"the checksum itself", 12, "00000000", true},
+      {"an ID", 0xB2, "06", false},
+      {"an unused entry's ID", 0xBE, "07", false},
+      {"a directory length", 0x84, "10", false},
+      {"a byte of the header no field names", 4, "16", false},
+  };
+  for (const TCase &c : cases) {
+    TModuleMap map = MapModule(fixedmodule::Royl());
+    const TModuleMap before = map;
+    QByteArray image = fixedmodule::Royl();
+    const QByteArray bytes = QByteArray::fromHex(c.Bytes);
+    image.replace(c.Offset, bytes.size(), bytes);
+    ASSERT_EQ(RefreshValues(map, image, c.Offset, c.Offset + bytes.size() - 1), c.Refreshed) << c.Name;
+    const TModuleMap &expected = c.Refreshed ? MapModule(image) : before;
+    ASSERT_EQ(map.Regions.size(), expected.Regions.size()) << c.Name;
+    for (size_t i = 0; i < map.Regions.size(); ++i) {
+      EXPECT_EQ(map.Regions[i].Path, expected.Regions[i].Path) << c.Name;
+      EXPECT_EQ(map.Regions[i].Value, expected.Regions[i].Value) << c.Name << " " << map.Regions[i].Path.toStdString();
+      EXPECT_EQ(map.Regions[i].Problem, expected.Regions[i].Problem)
+          << c.Name << " " << map.Regions[i].Path.toStdString();
+      EXPECT_EQ(map.Regions[i].Number, expected.Regions[i].Number)
+          << c.Name << " " << map.Regions[i].Path.toStdString();
+    }
+  }
+}

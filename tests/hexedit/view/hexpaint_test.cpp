@@ -48,6 +48,7 @@ TEST(HexPaint, CellColours) {
   const QColor blue(0, 0, 255), navy(0, 0, 128), maroon(128, 0, 0), yellow(255, 255, 168), black(0, 0, 0);
   const auto inv = hexpaint::InvertColor;
   const auto grey = [](QColor c) { return hexpaint::GrayColor(hexpaint::InvertColor(c)); };
+  static const QColor tint(220, 235, 250);
 
   const auto state = [](auto &&tweak) {
     TCellState s;
@@ -88,6 +89,15 @@ TEST(HexPaint, CellColours) {
       {"focused, no grey",
        state([](TCellState &s) { s.Selected = s.GraySelectionIfNotFocused = s.Focused = true; }),
        {black, black, inv(blue)}},
+      // A host's tint lies under the change mark and the selection, and
+      // leaves the edge column's brush plain.
+      {"tinted", state([](TCellState &s) { s.Tint = tint; }), {tint, tint, blue}},
+      {"tinted, active field", state([](TCellState &s) { s.Tint = tint, s.Active = true; }), {tint, tint, blue}},
+      {"tinted edge column", state([](TCellState &s) { s.Tint = tint, s.EdgeColumn = true; }), {white, tint, blue}},
+      {"tinted and changed", state([](TCellState &s) { s.Tint = tint, s.Changed = true; }), {tint, yellow, maroon}},
+      {"tinted and selected",
+       state([](TCellState &s) { s.Tint = tint, s.Selected = s.Focused = true; }),
+       {inv(tint), inv(tint), inv(blue)}},
   };
   for (const auto &c : cases) {
     const TCellColors got = hexpaint::CellColors(c.state, colors, font);
