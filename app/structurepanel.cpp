@@ -220,6 +220,9 @@ void TStructurePanel::Remap(bool wanted) {
 
 void TStructurePanel::RemapSoon() {
   constexpr qint64 ImmediateLimit = qint64(4) << 20;
+  // Data too large to map stays unmapped until it shrinks.
+  if (editor_.DataSize() > MapLimit && map_.Regions.empty() && !stale_ && laNote->isVisibleTo(this))
+    return;
   if (editor_.DataSize() <= ImmediateLimit) {
     Remap();
   } else if (!pending_) {

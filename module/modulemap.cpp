@@ -218,7 +218,7 @@ private:
     const std::uint16_t version = std::uint16_t(Read(start, 2));
     const bool longLayout = version >= LongLayoutVersion;
     const int headerSize = longLayout ? LongHeaderSize : ShortHeaderSize;
-    const int header = Add(section, QStringLiteral("header"), start, headerSize,
+    const int header = Add(section, QStringLiteral("header"), start, std::min<qint64>(headerSize, length),
                            longLayout ? QStringLiteral("VESK2") : QStringLiteral("STD"));
     (void)AddNumber(header, QStringLiteral("version"), start, 2, true);
     if (length < headerSize) {

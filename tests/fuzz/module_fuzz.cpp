@@ -1,12 +1,14 @@
 // Module decoding, the JSON export and the checksum. Checked: every
 // directory entry and every row field is the module's own bytes (or zero
 // where the tables are cut short), the JSON export reads back to the same
-// rows, and a repaired checksum is right and changed nothing else.
+// rows, a repaired checksum is right and changed nothing else, and the map of
+// the bytes stays inside them.
 #include "base/exceptions.h"
 #include "fuzzcheck.h"
 #include "module/attributecolumns.h"
 #include "module/attributes.h"
 #include "module/moduleformat.h"
+#include "module/modulemap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,26 @@ std::pair<qint64, qint64> Copied(const TAttributeTable &t, qint64 sectionLength,
   return {from, from + std::min<qint64>({length, AttributeTableSize, sectionLength - offset})};
 }
 
+// The map of any bytes: it never raises, every region lies inside the image
+// and inside its parent, and each field's number is its own bytes.
+void CheckMap(const QByteArray &image) {
+  const TModuleMap map = MapModule(image);
+  for (const TMapRegion &r : map.Regions) {
+    FUZZ_CHECK(r.Offset >= 0 && r.Length > 0 && r.Offset + r.Length <= image.size());
+    if (r.Parent >= 0) {
+      const TMapRegion &p = map.Regions[size_t(r.Parent)];
+      FUZZ_CHECK(r.Offset >= p.Offset && r.Offset + r.Length <= p.Offset + p.Length);
+      FUZZ_CHECK(r.Path == p.Path + QLatin1Char('/') + r.Name);
+    }
+    if (r.Width > 0 && !r.Name.startsWith(u"checksum")) {
+      std::uint64_t number = 0;
+      for (int i = r.Width - 1; i >= 0; --i)
+        number = (number << 8) | std::uint8_t(image[r.Offset + i]);
+      FUZZ_CHECK(r.Number == number);
+    }
+  }
+}
+
 void CheckChecksum(const QByteArray &image) {
   QByteArray fixed = image;
   try {
@@ -54,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
   const QByteArray image(reinterpret_cast<const char *>(data), qsizetype(size));
   CheckChecksum(image);
+  CheckMap(image);
 
   TSectionTable table;
   TDirectoryInfo info;

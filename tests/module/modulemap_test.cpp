@@ -186,6 +186,14 @@ TEST(ModuleMap, DamagedModulesMapAsFarAsTheyCanBeRead) {
               QStringLiteral("cut short: 124 of its 256 bytes lie inside the section"));
     EXPECT_EQ(map.Regions[size_t(map.Find(u"section 10/value table"))].Length, 124);
   }
+  // Section 10 shorter than its own header: the header is cut to it.
+  {
+    const TModuleMap map = MapModule(WithWord(fixedmodule::Royl(), 0x84, 0x10));
+    EXPECT_EQ(map.Regions[size_t(map.Find(u"section 10/header"))].Length, 0x10);
+    EXPECT_EQ(ProblemOf(map, "section 10/header"),
+              QStringLiteral("cut short: the section has 16 of the header's 32 bytes"));
+    EXPECT_EQ(map.Find(u"section 10/value table"), -1);
+  }
   // Nothing at all, and less than a header.
   EXPECT_TRUE(MapModule(QByteArray()).Regions.empty());
   const TModuleMap stub = MapModule(QByteArray::fromHex("524F594C0000"));
