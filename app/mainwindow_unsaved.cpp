@@ -114,6 +114,7 @@ bool TfmMain::SaveHexPage() {
       }
       {
         TProgressFeedback::TScope step(progress_, {}, QStringLiteral("Computing the checksum"));
+        (void)progress_.StepProgress(0);
         document_.UpdateChecksum();
       }
       if (document_.Image() != before)
@@ -155,6 +156,7 @@ bool TfmMain::SaveAttributesPage() {
     {
       TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName(),
                                      QStringLiteral("Computing the checksum"));
+      (void)progress_.StepProgress(0);
       const QByteArray before = document_.Image();
       document_.UpdateChecksum();
       if (document_.Image() != before)
