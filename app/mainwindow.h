@@ -121,6 +121,8 @@ public:
   [[nodiscard]] bool HexPageUnsaved() const noexcept;
   [[nodiscard]] bool AttributesPageUnsaved() const noexcept;
   [[nodiscard]] bool ModuleUnsaved() const noexcept { return moduleUnsaved_; }
+  // The progress dialog of long work (load, save, search).
+  [[nodiscard]] TProgressFeedback &Feedback() noexcept { return progress_; }
   [[nodiscard]] const TFindRec &FindRecord() const noexcept;
   // Moves heData's caret to offset in its field and scrolls it into view;
   // the end of the data means the last cell, as Ctrl+End.

@@ -114,6 +114,7 @@ bool TfmMain::SaveHexPage() {
       }
       {
         TProgressFeedback::TScope step(progress_, {}, QStringLiteral("Computing the checksum"));
+        (void)progress_.StepProgress(0);
         document_.UpdateChecksum();
       }
       if (document_.Image() != before)
@@ -152,14 +153,19 @@ bool TfmMain::SaveAttributesPage() {
     const QString path = PromptSaveFile(QStringLiteral("21.mod"));
     if (path.isEmpty())
       return;
+    // One dialog from the checksum to the end of the write: the file name
+    // was asked first, so nothing comes between the steps.
+    TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName());
     {
-      TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName(),
-                                     QStringLiteral("Computing the checksum"));
+      TProgressFeedback::TScope step(progress_, {}, QStringLiteral("Computing the checksum"));
+      (void)progress_.StepProgress(0);
       const QByteArray before = document_.Image();
       document_.UpdateChecksum();
       if (document_.Image() != before)
         moduleUnsaved_ = true;
       tsSetting->ShowChecksum();
+    }
+    {
       // The Hex page shows the module with the page's edits and its checksum.
       TProgressFeedback::TScope step(progress_, {}, QStringLiteral("Showing the module on the Hex page"));
       OpenHex();

@@ -93,6 +93,8 @@ bool TProgressFeedback::Show(const QString &label, int percent, bool cancellable
   // Modal: setValue also lets the dialog paint, the window behind it
   // repaint (its input stays blocked) and the dialog take the Cancel click.
   dialog_->setValue(percent);
+  if (Shown)
+    Shown(*dialog_);
   const bool cancel = cancellable && dialog_->wasCanceled();
   if (depth_ == 0 && percent >= 100) {
     started_ = -1;

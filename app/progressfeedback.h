@@ -47,6 +47,8 @@ public:
   // Progress of the current step from work outside the control (a file
   // write); true when the user asked to cancel.
   bool StepProgress(int percent);
+  // Called with the dialog after each report it shows (tests read it here).
+  std::function<void(QProgressDialog &)> Shown;
   // The dialog while it is shown.
   [[nodiscard]] QProgressDialog *Dialog() const;
 

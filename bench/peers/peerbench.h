@@ -522,9 +522,13 @@ inline int Run(TPeer &peer, int argc, char **argv) {
     for (const auto &[name, method] : cases) {
       (void)method;
       const auto it = results.find(name);
+      // Workloads this process did not run (another process runs each one)
+      // are not reported at all.
+      if (it == results.end() && name != stopped)
+        continue;
       if (name == stopped)
         std::printf("RESULT %s over %.0f\n", name, capSeconds);
-      else if (it == results.end() || it->second == NotAvailable)
+      else if (it->second == NotAvailable)
         std::printf("RESULT %s n/a\n", name);
       else
         std::printf("RESULT %s %.3f\n", name, it->second);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -124,4 +125,26 @@ TEST_F(WholeFile, WriteAllRefusesADirectoryAndLeavesItEmpty) {
                                .arg(Path("folder")));
   }
   EXPECT_TRUE(QDir(Path("folder")).isEmpty());
+}
+
+TEST_F(WholeFile, WriteAllReportsEachBlockAndCancelKeepsTheOldFile) {
+  // 20 MiB in blocks of 8 MiB: 0 %, then 8/20 and 16/20 of it, then 100 %.
+  const QByteArray bytes = testutil::RandomBytes(20 << 20, 3);
+  std::vector<int> percents;
+  EXPECT_TRUE(atomicfile::WriteAll(Path("out.bin"), bytes, [&](int percent) {
+    percents.push_back(percent);
+    return false;
+  }));
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 80, 100}));
+  EXPECT_EQ(testutil::ReadFile(Path("out.bin")), bytes);
+
+  // Cancelled in the middle or at the very end: the old file stays, and
+  // nothing is left beside it.
+  for (const int cancelAt : {40, 100}) {
+    SCOPED_TRACE(cancelAt);
+    testutil::WriteFile(Path("old.bin"), QByteArray("old"));
+    EXPECT_FALSE(atomicfile::WriteAll(Path("old.bin"), bytes, [&](int percent) { return percent >= cancelAt; }));
+    EXPECT_EQ(testutil::ReadFile(Path("old.bin")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+  }
 }
