@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TdlgAbout: the about box. It names the program's version and the running
 // system, opens Tarvel's documentation from its picture and the drive
 // maker's warranty check from its button.

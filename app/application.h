@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: a last line of defence that shows any exception
 // reaching the event loop in the error box instead of ending the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Attributes" page: layout, the decoded list with its comparison
 // marks, the checksum state, and the rows handed to the clipboard and the
 // report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Attributes" page: the module's attribute list with the marks of a
 // comparison, the selected row's record in heAtt, the check-box and record
 // writes into the module, the checksum state, and the rows handed to the

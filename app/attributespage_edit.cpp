@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Attributes" page's writes: the selected row's record in heAtt, the
 // check-box and record writes into the module, and the row shown anew after
 // each write.

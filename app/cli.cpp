@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch modes of the command line. They use the same decoding as the window,
 // so a file exports exactly what the "Attributes" page would show and copy.
 #include "app/cli.h"

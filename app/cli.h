@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tarvel's batch modes: attribute export, checksum check and fix, module
 // comparison and reports, run from the command line without a window or a
 // display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look the main window's pages share.
 #include "app/editorlook.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look the main window's pages share: fonts by pixel size and the
 // settings both hex editors are designed with.
 #pragma once

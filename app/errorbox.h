@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing errors that reach the event loop. Handlers run through Guard so
 // that no exception crosses Qt's own frames; the error box itself can be
 // replaced (tests record the messages instead of showing a modal box).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find and Replace dialogs and the records that keep the user's inputs
 // between uses, so each dialog reopens with the last search.
 #pragma once

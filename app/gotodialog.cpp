@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The go-to dialog.
 #include "app/gotodialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Go to Offset": collects the text of the target and refuses one the
 // parser cannot place, showing why, without closing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Hex" page: layout, the module's bytes and the page's saved state,
 // Copy and Paste, "Save As..." and "Load From...".
 #include "app/hexpage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Hex" page: the module's bytes in heData and the page's own commands
 // (Copy and Paste, Find, Find Next and Replace, "Save As...", "Load
 // From...", go to offset, the data inspector), and whether it holds bytes

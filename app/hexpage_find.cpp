@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find, Find Next and Replace of the "Hex" page: the dialogs collect the
 // input, the hex editor's search engine does the work.
 #include "app/errorbox.h"

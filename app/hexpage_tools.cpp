@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Hex" page's tools: go to offset and the data inspector, whose
 // settings live beside the window's own.
 #include "app/errorbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute list: a report-style list with check boxes whose change
 // notification carries both the old and the new check state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tarvel's entry point: the batch modes of the command line, else the main
 // window.
 #include "app/application.h"

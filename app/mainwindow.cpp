@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its pages and the handlers that route to them, start-up
 // and close, and opening a module by dialog or drop.
 #include "app/mainwindow.h"

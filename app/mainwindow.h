@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfmMain: the main window. It owns the module document and both pages,
 // holds the lifecycle and the file commands (open, the pages' Save, close,
 // drop, and the questions before unsaved changes would be lost), and

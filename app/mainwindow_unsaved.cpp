@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands that write or replace work: Save on either
 // page, and the question asked before a gesture would lose changes that no
 // file has received. The title shows whether anything is unsaved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress dialog and wait cursor of long work.
 #include "app/progressfeedback.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of long work in the hex editor (load, save, search): a progress
 // dialog fed by the control's OnProgress that appears only once the work has
 // taken half a second, and a wait cursor while it runs. Cancel is offered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays out a module report with Qt's text document and writes it as a
 // self-contained HTML file or a one-page PDF. Needs a GUI application (for
 // the fonts) but no window and no display.

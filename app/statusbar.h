@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's status bar. Each page has its own fields, shown while
 // the page is current; further fields join through AddField. The hex page's
 // fields are set from a snapshot and only touched when it changed, so

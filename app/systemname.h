@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's version and the name of the running system, as the about
 // box shows them.
 #pragma once

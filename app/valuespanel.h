@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data inspector beside the hex page's editor: the bytes at the caret,
 // or at the selection start, as numbers of every width, floats and a
 // character, in the chosen byte order. Integer fields take a typed value

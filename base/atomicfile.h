@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and writes for module images. Writes go to a temporary
 // file beside the target that replaces it only once complete, so a failed
 // write (disk full, no permission) leaves the previous file intact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes in memory for whatever loads from or saves to a stream (the hex
 // editor and its core): the QBuffer in between, in one place. The buffer is
 // read-only, so a loader may share the bytes rather than copy them.

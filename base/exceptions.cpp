@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text an exception is shown with.
 #include "base/exceptions.h"
 

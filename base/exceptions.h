@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exception classes raised by the hex editor and the module model. Every
 // error carries a ready-to-show message; the application's error box shows
 // whatever reaches the event loop, and MessageOf gives the text of any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kind of file a path names, checked before reading or writing it.
 // Reading a FIFO blocks, reading a device may never end, and an atomic
 // write over a device node or a FIFO would replace it with a regular file:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Keyboard input benchmarks of the hex editor control; included from
 # bench/CMakeLists.txt.
 find_package(benchmark REQUIRED)

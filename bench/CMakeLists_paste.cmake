@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pasting large texts into the hex editor control; included from
 # bench/CMakeLists.txt.
 find_package(benchmark REQUIRED)

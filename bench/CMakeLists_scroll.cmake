@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Scrolling benchmark of the hex editor control; included from
 # bench/CMakeLists.txt. Shown offscreen, so no display is needed.
 find_package(benchmark REQUIRED)

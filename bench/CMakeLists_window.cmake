@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Keystroke cost of the main window's hex page tools; included from
 # bench/CMakeLists.txt.
 find_package(benchmark REQUIRED)

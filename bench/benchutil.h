@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every benchmark program shares: timing, medians, the checks of each
 // case's result and the TARGET lines that scripts/bench collects. A target
 // whose samples are missing (filtered out, errored, failed its check) is

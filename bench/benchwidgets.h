@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of main() for the benchmark programs that run widgets: the
 // cases run inside an application object on Qt's offscreen platform, so no
 // display is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of typing into the hex editor control: one hex digit typed at
 // the start of 256 MiB, in overwrite and in insert mode, timed from the key
 // event until the changed rows have been repainted, in an editor the size of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the hex editor model on large data: loading, typing at the
 // start of a large buffer in insert mode, inserting a large block, and the
 // memory a loaded file costs. Each case checks the bytes it produced before

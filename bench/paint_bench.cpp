@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting speed of the hex editor control, rendered offscreen into an
 // image: a full repaint of a 1600 x 1000 viewport on 4 KiB and on 256 MiB of
 // data (the cost must not depend on the data size), the same after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of pasting a large text into the hex editor control: 50 MiB of
 // UTF-8 text on the clipboard, once hex digits (read as bytes, as the main
 // window's editors read text) and once Cyrillic, which the display code page

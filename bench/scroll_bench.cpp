@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling the hex editor control by one row on 256 MiB of data, shown
 // offscreen in a 1600 x 1000 viewport: the time from the scroll to the end
 // of its repaint, and the area repainted, which must stay within a few

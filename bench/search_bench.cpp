@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search throughput on 256 MiB, against glibc memmem on the same buffer and
 // memchr of an absent byte (the memory's speed) in the same run. Each buffer
 // holds one planted needle near its end: every search must find it at its

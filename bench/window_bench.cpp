@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window adds to a keystroke on the "Hex" page: one hex digit
 // typed at the start of 256 MiB, timed from the key event until everything
 // it caused has run (the posted selection notice, the status bar, the data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute list's columns: the cells of a row and the text export.
 #include "module/attributecolumns.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute list's columns, one row each: what the list shows and how,
 // and what the text export, the report and the comparison's marks make of
 // each column. Adding a column is adding a row here.

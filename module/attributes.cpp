@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SMART attribute section: decoding and the texts of the attribute list.
 #include "module/attributes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SMART attribute section (section 10) of a module: its two header
 // layouts, the value and threshold tables, and every text the attribute
 // list, its clipboard export and the command line show (the list's columns

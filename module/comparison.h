@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing two modules: their decoded attribute tables matched by ID, the
 // bytes that differ elsewhere, and both checksums. Headless; neither module
 // is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module being worked on.
 #include "module/moduledocument.h"
 

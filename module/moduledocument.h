@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module being worked on: its bytes, the file they came from, the section
 // directory and the decoded attribute table. Opening, decoding, the hidden
 // bit, record writes, the checksum and saving all go through here, so the

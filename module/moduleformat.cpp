@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module header, section directory and checksums.
 #include "module/moduleformat.h"
 

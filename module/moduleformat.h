@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module 21 file: format generation, section directory and checksum.
 // The whole module is held in memory as one byte array; every read checks
 // its bounds and raises "Stream read error" when it runs past the end.

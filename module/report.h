@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of a module that can be handed to a customer: file, date,
 // format, section label, checksum state, the numbers' base, the case fields,
 // the attribute table as the list shows it, a comparison shown there, and a

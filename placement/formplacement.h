@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFormPlacement: remembers where a window was, how large and how it was
 // shown. It restores the stored placement when the window is shown and
 // stores it when the window closes or is destroyed.

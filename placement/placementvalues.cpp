@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored placement's text formats and the pure placement rules.
 #include "placement/placementvalues.h"
 

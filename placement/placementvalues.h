@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text formats of the stored window placement and the pure rules around
 // them: parsing the four-number values, the resolution-named value names, the
 // show commands and fitting a window onto the screens.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Tarvel needs that are not installed yet.
 # Sourced by the other scripts.
 tarvel_install_deps() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A module 21 file laid out byte by byte from the file format, with what it
 // is known to hold: its checksum, labels and the attribute rows in both
 // display modes. Nothing here comes from the program or the fixture builder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the #include lines of the program's folders: a folder includes
 only itself and the folders below it, and no two units include each other,
 directly or round a longer circle. A unit is a header with its source files

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes hexedit/model/codepagetables.cpp: the Unicode value of every byte of
 the display page (Windows-1252) and of the OEM page (IBM437).
 

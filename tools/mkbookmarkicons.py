@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the hex editor's built-in bookmark icons, resources/bookmarkicons.png.
 
 A 200 x 10 strip of twenty 10 x 10 tiles. Tile n and tile n + 10 show the

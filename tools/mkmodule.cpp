@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvel-mkmodule: writes a synthetic module 21 file, for trying Tarvel out
 // and for test fixtures with the edge cases a real drive rarely gives.
 #include "tools/modulebuilder.h"

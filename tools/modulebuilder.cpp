@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic module 21 files.
 #include "tools/modulebuilder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds synthetic module 21 files of both generations, with a realistic
 // SMART attribute section, for the sample file and the test fixtures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GHex's side of the side-by-side benchmark: its library's document, with
 // the buffer back end the library picks by default. GTK 4, so its own program.
 #include "bench/peers/peerbench.h"

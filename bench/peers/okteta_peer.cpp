@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Okteta's side of the side-by-side benchmark: its core library's piece
 // table model, the model Okteta's documents edit. Qt 5, so its own program.
 #include "bench/peers/peerbench.h"

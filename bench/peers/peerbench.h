@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side-by-side benchmark shared by Tarvel's program and the other
 // editors' programs: the generated data, the workloads, their timing and the
 // checks of every result. Each program only adapts one editor's data model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tarvel's side of the side-by-side benchmark: the hex editor core.
 #include "bench/peers/peerbench.h"
 #include "hexedit/model/hexeditorcore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that asks which of several clipboard formats to paste. It is
 // built in code, sized to a quarter of the screen and centred on its owner.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drop target of the hex editor and the display of drop errors.
 #include "hexedit/ext/hexdragdrop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drag and drop of the hex editor's bytes: the key-state bits a drag
 // carries, the drop target that answers the control's drag events through
 // the small drop site interface the control implements, and the way an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended control: its properties, shortcut keys, zooming, the offset
 // menu and backups. The clipboard and drag and drop have files of their own.
 #include "hexedit/ext/hexeditorex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The published hex editor control: what the windows place on their forms.
 // It adds data exchange with other programs through the clipboard (and,
 // later, drag and drop) and the settings of printing, backups and zooming.

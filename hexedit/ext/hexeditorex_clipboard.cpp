@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended control's clipboard: copying the selection as a data object,
 // and reading a paste or a drop in the format picked for it.
 #include "hexedit/ext/hexeditorex.h"

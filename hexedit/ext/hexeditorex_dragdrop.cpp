@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended control's drag and drop: the drop site the drop target
 // works through, the drop marker, where dropped bytes go, and dragging the
 // selection out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended control's settings text: its table of published properties
 // with their getters and setters, and the paint lock that applying a text
 // holds.

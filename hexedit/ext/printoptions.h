@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a printout of the editor's data would use. Nothing prints
 // yet; the control stores them, copies them and carries them in its
 // settings text.

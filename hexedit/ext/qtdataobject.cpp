@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading Qt's MIME data as a data object.
 #include "hexedit/ext/qtdataobject.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What another program (or this one) offers through Qt's clipboard or a
 // drop, seen as a data object: the formats of the MIME types it lists, each
 // fetched when asked. Pictures arrive as Qt images and are saved as bitmap

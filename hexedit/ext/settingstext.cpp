@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings text's names, lines and value texts.
 #include "hexedit/ext/settingstext.h"
 

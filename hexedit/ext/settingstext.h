@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's settings text without the editor: the names it may
 // carry, its lines, and the conversion between property values and their
 // texts. QtCore only; the control walks its own property table with these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data inspector's codec and its write-back.
 #include "hexedit/model/bytevalues.h"
 

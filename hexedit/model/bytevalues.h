@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data inspector's codec: the bytes at a position read as a binary byte,
 // integers of every width in either byte order, floats and a display-page
 // character, and typed values turned back into bytes. Headless, so every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-byte change marks.
 #include "hexedit/model/changemarks.h"
 

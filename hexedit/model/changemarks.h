@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-byte change marks: one bit per data position, set when the byte was
 // overwritten. The list may be shorter than the data; missing bits read as
 // unchanged, so loading or inserting never has to touch it.

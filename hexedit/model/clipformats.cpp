@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Format registration, the table of formats with each format's blocks, and
 // the format <-> MIME type mapping that the table gives.
 #include "hexedit/model/clipformats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard's vocabulary as the hex editor speaks it: the result codes
 // of the data-object interfaces, format descriptions and storage media, the
 // standard and registered format numbers, and the table of formats: one row

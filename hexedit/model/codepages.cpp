@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Derived code-page tables, built once from the generated Unicode tables.
 #include "hexedit/model/codepages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two single-byte code pages the hex editor works with: Windows-1252 as
 // the display page (the bytes the control draws and the user types) and
 // IBM437 as the OEM page of the tkDos8 and tkASCII translations. The

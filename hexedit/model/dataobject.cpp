@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's data object and its enumerator, and the reading side of a
 // paste or drop.
 #include "hexedit/model/dataobject.h"

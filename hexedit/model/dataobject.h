@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data objects of the clipboard and of drag and drop, without any GUI:
 // the interfaces a data object and its format enumerator offer, the
 // editor's own object (a snapshot of the selected bytes rendered in five

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the go-to field.
 #include "hexedit/model/gotooffset.h"
 

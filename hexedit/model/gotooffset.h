@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the "Go to offset" field turned into a data position: an
 // absolute offset in any of the number forms, a step from the caret ("+16",
 // "-16") or "end". Headless; the dialog only collects the text.

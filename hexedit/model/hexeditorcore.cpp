@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's headless core: data, document and notifications.
 #include "hexedit/model/hexeditorcore.h"
 

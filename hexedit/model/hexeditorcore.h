@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's headless core: the data buffer, change marks, document
 // state, the caret as a data position, the selection, bookmarks and the
 // undo storage. It knows no grid: each operation ends in one notice of what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor core's data-level edits: with undo, the raw building blocks
 // under them and change marks.
 #include "base/exceptions.h"

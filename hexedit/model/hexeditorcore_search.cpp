@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's character translation switches and its search.
 #include "hexedit/model/hexeditorcore.h"
 

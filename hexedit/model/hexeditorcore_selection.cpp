@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor core's layout values, the caret, the selection and the
 // bookmarks.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor core's typing: what a typed hex digit or character does to
 // the data, and the caret's step to the neighbouring cell.
 #include "hexedit/model/hexeditorcore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor core's undo: recording steps, undoing and redoing them, and
 // the one place that captures and restores the editor state a step keeps.
 #include "base/exceptions.h"

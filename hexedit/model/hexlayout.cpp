@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's layout arithmetic.
 #include "hexedit/model/hexlayout.h"
 

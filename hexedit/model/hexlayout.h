@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's layout arithmetic: column widths, row heights, gutter
 // width, automatic bytes per row and the ruler texts, all from the measured
 // character cell (CW, CH) and the layout settings. No pixels are measured

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's data buffer: chunks over shared blocks of memory.
 #include "hexedit/model/hexmemorystream.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's data buffer: a growable run of bytes with bounds-checked
 // access. Positions and counts are 32-bit signed, so the buffer holds less
 // than 2 GiB.

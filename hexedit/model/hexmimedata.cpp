@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serving the editor's data object to Qt.
 #include "hexedit/model/hexmimedata.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's data object as Qt's clipboard and drag code see it: one MIME
 // type per rendered format, each rendered only when a program asks for it.
 #pragma once

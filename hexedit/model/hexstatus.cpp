@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status texts of a hex editor.
 #include "hexedit/model/hexstatus.h"
 

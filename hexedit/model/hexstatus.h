@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a status bar shows about a hex editor: caret, selection, mode, size
 // and whether the data was changed. A snapshot is cheap to take and to
 // compare, so a display can skip all text work when nothing it shows moved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enumerations and small value types shared by the hex editor's layers.
 #pragma once
 

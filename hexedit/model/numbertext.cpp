@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the number forms of small input fields.
 #include "hexedit/model/numbertext.h"
 

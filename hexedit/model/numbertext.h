@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as a user types them into a small field: decimal ("496"), or hex
 // as "0x1F0", "1F0h" or "$1F0", each with an optional sign. The go-to field
 // and the data inspector read the same forms, so one way of writing a number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offset gutter's format language and texts.
 #include "hexedit/model/offsetformat.h"
 

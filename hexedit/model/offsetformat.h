@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offset gutter's text: the little format language of OffsetFormat, the
 // texts it produces, and the OnGetOffsetText hook that may replace it.
 // Headless; the control owns one instance and forwards its layout changes.

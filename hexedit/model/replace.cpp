@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace over the core's public search and editing calls.
 #include "hexedit/model/replace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace in the hex editor's data: the core's search finds, the core's own
 // edits replace, so that each replacement is an undo step like any other
 // edit. The dialog that asks for the texts knows nothing of how.

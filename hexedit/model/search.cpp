@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search engine. The result is that of a plain left-to-right scan that
 // tries every start position in turn; the work is done by a vector scan for
 // positions whose first and last bytes can be (or fold to) the pattern's

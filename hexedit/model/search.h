@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's search engine: turning search text into search bytes and
 // finding them in data held in one or more contiguous pieces. It knows
 // nothing of the control: the control passes its translation state, its

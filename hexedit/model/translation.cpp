@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character translation tables and conversions, and the hex text parser.
 #include "hexedit/model/translation.h"
 

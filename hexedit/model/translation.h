@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character translation of the hex editor's character field and the hex text
 // conversions: how a data byte is shown as a display character, which data
 // byte a typed character stands for, 16-bit character units, and bytes to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the undo records.
 #include "hexedit/model/undorecord.h"
 

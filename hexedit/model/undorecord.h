@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the undo records: the step kinds and flags, the named sizes,
 // the header and the little-endian field access. Knows nothing of the
 // storage or the editor.

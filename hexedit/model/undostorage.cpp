@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's undo storage: appending, the budget, the newest step and
 // the redo slot.
 #include "hexedit/model/undostorage.h"

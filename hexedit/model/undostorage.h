@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's undo storage: one byte stream of step records, appended
 // at the end. Each record carries its size at both ends, so the newest step
 // is found from the end and the oldest from the start. It keeps a byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's bookmark icons.
 #include "hexedit/view/bookmarkicons.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twenty bookmark icons of the hex editor's gutter: one 200 x 10 strip
 // of 10 x 10 tiles (bookmarks 0..9 set in the hex field, then the same set in
 // the character field), whose top-left pixel colour is transparent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor control: construction, the core it shows, the cells of
 // data positions and the view services the core calls. Layout:
 // customhexeditor_layout.cpp; painting: customhexeditor_paint.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor control: the scrolling grid over a headless core it owns
 // or is handed. The core holds the data, the selection and the caret as a
 // data position; the control maps positions to grid cells, lays the grid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard input of the hex editor control: where the caret stands on
 // screen, focus, insert mode and the key table; what typed keys do to the
 // data is the core's (hexeditorcore_typing.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the hex editor control: character cell, column widths, row
 // heights, the gutter, the ruler texts, automatic bytes per row, and the
 // layout and drawing properties with their validation.

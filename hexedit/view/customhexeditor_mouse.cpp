@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse input of the hex editor control and the selection it makes: which
 // cells the current cell may enter and how the selection grows as it moves,
 // presses, drags and releases, cursor shapes, automatic scrolling while

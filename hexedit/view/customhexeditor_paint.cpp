@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting of the hex editor control: the text cells (corner, ruler,
 // gutter), the data cells with their colours, frames and grid lines, the
 // bands beside and below the grid, the gutter edges and the caret.

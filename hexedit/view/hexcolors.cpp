@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's colour set.
 #include "hexedit/view/hexcolors.h"
 

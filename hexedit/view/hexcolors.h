@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's colour set: the 13 colour roles its painting uses, with
 // their defaults. The control owns one and repaints on Changed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scrolling grid under the hex editor.
 #include "hexedit/view/hexgrid.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scrolling grid the hex editor is built on: columns and rows of their
 // own sizes, fixed leading columns and rows, a current cell, scrolling by
 // whole rows and columns, hit testing and the mouse selection state. It

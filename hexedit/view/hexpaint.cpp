@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting pieces of the hex editor.
 #include "hexedit/view/hexpaint.h"
 

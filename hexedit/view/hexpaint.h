@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting pieces of the hex editor that need no editor state: character
 // cell measurement, the colours of a data cell, drawing one text cell, the
 // position frames, the 3D gutter edge and the caret shapes. The control's

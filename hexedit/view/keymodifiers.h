@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier keys the editor's shortcuts and mouse rules look at. Keypad
 // and group-switch flags are not modifiers to a user, so they never turn a
 // plain key into another one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its layout, texts, addresses and how it opens and closes.
 #include "app/aboutdialog.h"
 #include "app/errorbox.h"

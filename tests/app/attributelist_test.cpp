@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute list's columns in the window: all of them visible at the
 // designed size, the Name column taking what is left and cutting long
 // names, and where the list starts when another module is opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Attributes" page: the decoded list, check-box writes, the record
 // editor, the page's Save and the clipboard export.
 #include "app/errorbox.h"

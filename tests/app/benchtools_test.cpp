@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The technician's tools of the "Attributes" page: the checksum state, the
 // comparison with a second module and the report.
 #include "app/casefieldsdialog.h"

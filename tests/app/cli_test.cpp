@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch modes, run as the built program with no usable display.
 #include "app/cli.h"
 #include "app/errorbox.h"

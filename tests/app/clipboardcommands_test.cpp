@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex page's Copy and Paste: the menu, the keys, which editor they act
 // on, and how both editors of the window are set up for the clipboard.
 #include "base/bytestream.h"

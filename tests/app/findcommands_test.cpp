@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find, Find Next and Replace of the hex page, driven through the actions.
 #include "app/errorbox.h"
 #include "app/finddialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex page's tools: the status bar following caret, selection, mode and
 // edits; go to offset by Ctrl+G and the context menu; the data inspector
 // reading and writing the bytes at the caret.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's file commands, driven through its handlers and buttons.
 #include "app/errorbox.h"
 #include "app/listview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog of long work: shown only after half a second, fed by
 // the control's percentages, with Cancel where the work can stop, and the
 // wait cursor for as long as the work runs.

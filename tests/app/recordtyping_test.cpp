@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record editor of the "Attributes" page taking typed input: digits
 // and characters typed into heAtt go straight into the module image, the
 // row shows them at once, and no key changes the record's 12 bytes into

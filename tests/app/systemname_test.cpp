@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The naming of the running system and the program's version.
 #include "app/systemname.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved changes in the main window: what the title and the status bar say,
 // and the question each gesture asks before it would lose changes (closing,
 // opening, dropping, "Load From..." and saving on the other page), with what

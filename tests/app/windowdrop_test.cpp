@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window takes from a drop: a file, and nothing else.
 #include "app/mainwindow.h"
 #include "tools/modulebuilder.h"

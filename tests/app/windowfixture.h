@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window whose file dialogs, questions and error box are answered by
 // the test: the next file to open or save and the next answer to a question
 // about unsaved changes are set beforehand; errors, proposed file names and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and atomic writes, and the file kinds they refuse.
 #include "base/atomicfile.h"
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading side of the clipboard: whatever another program offers, in
 // any mix of formats and payloads, pasted into an editor in any state.
 // Checked: each format's bytes keep to what its layout allows; a paste that

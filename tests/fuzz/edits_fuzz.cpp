@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits, undos and redos of the hex editor core against a plain byte
 // vector: after every step the data is what the vector says, every undo
 // brings back the bytes before its step and a redo the bytes after the step

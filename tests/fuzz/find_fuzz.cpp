@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find engine against a plain scan: the same first match (or none) for
 // any data, pattern, window and comparison table, with and without the
 // progress callback, whose percentages only grow and stay within 0..100.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz harnesses share: a check that stops the run with the failed
 // condition (libFuzzer then saves the input as a reproducer), and a reader
 // that takes the fuzz input apart field by field.

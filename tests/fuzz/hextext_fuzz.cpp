@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hex text and the code page translations. Checked: bytes written as hex
 // text read back to themselves (either nibble order), the hex reader keeps
 // exactly the digit pairs a plain scan finds, and translating to the display

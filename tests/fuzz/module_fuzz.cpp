@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module decoding, the JSON export and the checksum. Checked: every
 // directory entry and every row field is the module's own bytes (or zero
 // where the tables are cut short), the JSON export reads back to the same

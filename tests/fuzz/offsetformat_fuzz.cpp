@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offset format parser. Checked: a refused format changes nothing; an
 // accepted one yields gutter texts made of its prefix, digits that read back
 // to the position in the format's radix and unit, and its suffix; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs fuzz inputs through a harness without libFuzzer: every file named,
 // and every file inside each directory named, in name order. The suite
 // replays the checked-in corpora this way, so a fixed finding stays fixed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's settings text, applied to a real control. Checked: a text
 // applied whole leaves the control as its lines applied one by one up to the
 // first refused one; a refused line changes nothing and an accepted one reads

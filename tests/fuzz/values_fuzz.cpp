@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number fields: the number forms, the go-to field and the value codec
 // of the data inspector. Checked: the number reader agrees with a plain
 // pattern match of the forms; the go-to target is the number, the step from

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks what a desktop needs:
 # the program runs from bin/, its desktop entry validates and names an
 # installed icon and the module type that is installed with it, and the

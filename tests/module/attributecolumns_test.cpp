@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute list's columns: each row as the list, the text export, the
 // report and the comparison are designed to use it. (A row's cells are in
 // attributes_test, the export's lines there too.)

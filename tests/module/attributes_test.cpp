@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attribute section decoding and the texts of the attribute list, on
 // generated modules and tables of cases.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing two modules built by the fixture builder: what differs in the
 // attribute tables, the other bytes and both checksums.
 #include "base/exceptions.h"

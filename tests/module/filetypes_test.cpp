@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are not regular files, on both read paths (the module document
 // and the hex editor core) and both write paths, and the second line of a
 // read error saying what was wrong and where.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-laid module file: directory, checksum, decoded rows and export,
 // each against what the file format says it holds.
 #include "fixedmodule.h"

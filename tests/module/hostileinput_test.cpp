@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random and mangled module images: decoding either succeeds or raises
 // "Stream read error"; it never reads outside the image (the sanitizers
 // watch) and never raises anything else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module document without a window: opening, decoding, the hidden bit,
 // record writes, the checksum and saving.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module header, directory and checksum on hand-made and generated images.
 #include "base/exceptions.h"
 #include "module/moduleformat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's content, headless: what it says about a module and that it
 // needs no other file.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window placement: what the main window stores when it closes and what it
 // takes back when it is shown, with a settings store of the test's own.
 #include "app/errorbox.h"

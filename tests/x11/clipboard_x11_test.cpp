@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard on a real X server against xclip, a program that is not
 // Tarvel: what a copy offers, what a paste takes, and that the data goes
 // when Tarvel does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing through a real window manager: openbox frames the main window,
 // xdotool clicks its frame's close button, and the question about unsaved
 // changes is the real message box, answered by clicking its buttons.

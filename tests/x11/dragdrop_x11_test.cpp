@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drag and drop on a real X server: a selection dragged with the pointer
 // (xdotool's fake input, so Qt runs its real drag loop) from one editor to
 // another of the same window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window placement on a real X server with a window manager: the frame and
 // title bar a manager adds, the screen's available area, minimizing and
 // restoring as a user does it. The offscreen platform has none of these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dragged onto the main window on a real X server, from a drag source
 // of the test's own with xdotool's pointer: what the source is told.
 #include "x11util.h"

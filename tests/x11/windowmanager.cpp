@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window manager of the placement tests.
 #include "windowmanager.h"
 

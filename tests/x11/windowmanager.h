@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window manager on the tests' X server, for what only one shows: frames
 // and title bars, where a restored window lands, minimizing and restoring.
 #pragma once

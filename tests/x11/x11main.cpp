@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the tests on a real X server. With --copy-and-wait the
 // program is instead a Tarvel window that copies three bytes, says so on
 // standard output and closes when a line arrives on standard input: the

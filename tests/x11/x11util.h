@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the tests on a real X server: running xclip while this process
 // keeps serving its own clipboard, and a main window set up for copying.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended control's clipboard: copy, cut and paste through the
 // application's clipboard, where the bytes of a paste go, which formats it
 // takes, and what the clipboard keeps when the control goes away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drag and drop of the extended control: the drop target driven by
 // synthesized drag events, the drop marker, where dropped bytes land, and
 // the drag started from the selection, with the drag loop replaced by a

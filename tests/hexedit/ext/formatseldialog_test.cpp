@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format selection dialog: its layout, entries, preselection, the hex
 // box and what it answers.
 #include "hexedit/ext/formatseldialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings text: its names, lines and value texts on their own, and a
 // control producing and applying it (veto, case, errors, the paint lock).
 #include "base/exceptions.h"

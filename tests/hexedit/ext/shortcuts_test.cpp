@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended control's own input: shortcut keys, wheel zoom, the offset
 // popup menu and the double click; and the backup made when it saves over
 // its own file.

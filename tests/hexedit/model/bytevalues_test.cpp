@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data inspector's codec: every field in both byte orders, the limits of
 // each type, negative numbers, 48-bit values, floats and characters; typed
 // values back to bytes; and the write-back as one undoable overwrite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every edit ends with exactly one change notice, and the notice says which
 // range changed: Removed bytes at Position gave way to Inserted ones. Every
 // operation ends with one notice to the view of what it changed: bytes,

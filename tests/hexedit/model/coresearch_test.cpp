@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's search: prepared patterns, the window, progress and cancel.
 #include "hexedit/model/coretestutil.h"
 #include "hexedit/model/hexeditorcore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the headless core tests: a view that records what the core
 // tells it, and small accessors.
 #pragma once

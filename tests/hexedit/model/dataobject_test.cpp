@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard's data objects without any GUI: formats and their MIME
 // types, the editor's object (rendering, result codes, enumerator, SetData)
 // and the reading side (MediumToBytes, file lists).

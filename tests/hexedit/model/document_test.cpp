@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor core's buffer and document operations, headless.
 #include "base/bytestream.h"
 #include "base/exceptions.h"

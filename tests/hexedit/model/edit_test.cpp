@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's edits, change marks, caret, selection, bookmarks and layout
 // values.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The go-to field: every number form, steps from the caret, "end", the
 // limits of the data and text that is no offset.
 #include "hexedit/model/gotooffset.h"

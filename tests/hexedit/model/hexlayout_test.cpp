@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout arithmetic: column widths, gutter, automatic sizing, ruler texts.
 #include "base/exceptions.h"
 #include "hexedit/model/hexlayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status snapshot of an editor, its texts, and the notice of insert
 // mode changes that lets a status display follow the Insert key.
 #include "coretestutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunked buffer behind the data: every operation checked against a
 // plain byte vector, with chunks small enough that edits, pointers and reads
 // keep crossing their boundaries, and bytes shared with a QByteArray.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offset gutter's format language, its texts and the handler hook.
 #include "base/exceptions.h"
 #include "hexedit/model/offsetformat.h"

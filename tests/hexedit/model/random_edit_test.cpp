@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random edits on a bare core.
 #include "randomeditor.h"
 

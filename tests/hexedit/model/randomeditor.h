@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded random differential test of the core's edits and undo: thousands of
 // random edits of every kind, each checked against a plain byte vector, then
 // undone one by one back to the original bytes, with redo checked on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace: where it starts, what it replaces, what it counts, and one undo
 // step per replacement.
 #include "hexedit/model/replace.h"

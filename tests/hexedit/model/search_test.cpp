@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search engine: search bytes, folding tables and Find, checked against
 // a plain left-to-right scan in a seeded differential test.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character translation, code pages, 16-bit units and hex text, headless.
 #include "base/exceptions.h"
 #include "hexedit/model/codepages.h"

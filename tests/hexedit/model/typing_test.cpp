@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing into the core without a window: hex digits and characters, in
 // overwrite and insert mode, and the caret's step after each key.
 #include "coretestutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo storage: record layout, budget, groups, suspension, redo and the
 // editor state each step brings back.
 #include "base/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo record layout on hand-made records: field offsets, the optional
 // parts and the texts a step stands for.
 #include "hexedit/model/undorecord.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookmark icon strip: the built-in drawing, replacement, transparency.
 #include "base/exceptions.h"
 #include "hexedit/view/bookmarkicons.h"

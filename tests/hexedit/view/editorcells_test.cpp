@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid cells the control shows its core in: cell and position
 // arithmetic, the row count with the append position's row, the caret's
 // cell after edits, loads and layout changes, and the grid following the

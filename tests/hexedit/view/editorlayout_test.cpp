@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control's layout properties: validation tables, what each change
 // recomputes (column widths, gutter, ruler texts, offset texts), the offset
 // format rollback, the offset text hook, automatic bytes per row on resize

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the control repaints for the core's notices: the rows a change names,
 // and nothing for a change out of view.
 #include "hexedit/view/customhexeditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control's paint pass, rendered offscreen: the colours that carry
 // meaning (changed bytes, the selection inverted or grey, column groups,
 // the active field, the caret's gutter and ruler boxes, bookmarks), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour set: defaults, change notification, assignment.
 #include "hexedit/view/hexcolors.h"
 

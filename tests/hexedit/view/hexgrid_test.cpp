@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid base: geometry, hit testing, scrolling, current cell moves, the
 // mouse selection state and its auto-scroll steps, on a grid as tall as
 // 2^31 bytes at 16 per row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting pieces: cell colours, inversion and grey, caret shapes, the
 // gutter edges and the character box, rendered into images.
 #include "hexedit/view/hexcolors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shown, focused hex editor for the keyboard and mouse tests, with
 // helpers to load bytes, put the caret on a byte's digit or character and
 // read back what the user would see.

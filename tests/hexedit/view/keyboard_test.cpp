@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard editing of the hex editor, driven through real key events:
 // typed hex digits and characters in overwrite and insert mode, the
 // navigation and editing keys, bookmarks, Tab handling and the caret.

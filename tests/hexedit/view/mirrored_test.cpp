@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid in a right-to-left layout: painted as the mirror image of the
 // left-to-right grid with its characters still readable, hit testing and
 // the caret mirrored along, and the vertical scroll bar on the left.

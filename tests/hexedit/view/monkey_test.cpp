@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user hammering the editor: thousands of random keys, clicks and drags on
 // small data in every mode. Nothing may crash or leave the caret or the
 // selection outside the data, and undoing everything gives the original

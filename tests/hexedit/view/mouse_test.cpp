@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse input of the hex editor, driven through real mouse and wheel
 // events: presses, drags and releases in overwrite and insert mode, the
 // cells the caret may not enter, cursor shapes, auto-scroll, the wheel and

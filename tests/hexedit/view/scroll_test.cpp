@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling by rows or columns moves the pixels already painted and repaints
 // only what the move uncovers; what shows is what a full repaint draws.
 #include "inputfixture.h"
