@@ -24,6 +24,9 @@
 
 namespace {
 
+// How long a command's result stays in the status bar.
+constexpr int MessageTimeoutMs = 8000;
+
 // The key text of a menu item whose key belongs to the focused control: it
 // shows beside the text, but is no shortcut of the window that would take
 // the key from the editors.
@@ -260,10 +263,12 @@ void TfmMain::acEditPasteOverExecute() {
     const std::optional<TPasteOverResult> result = editor->PasteOverFromClipboard();
     if (!result)
       return;
-    QString text = QStringLiteral("Pasted over %1 bytes.").arg(result->Written);
-    if (result->Cut > 0)
-      text += QStringLiteral(" %1 bytes past the end of the data were not pasted.").arg(result->Cut);
-    sbMain->showMessage(text);
+    // Short enough for the room the Hex page's fields leave.
+    const QString text =
+        result->Cut > 0
+            ? QStringLiteral("Pasted over %1 bytes; %2 past the end were cut.").arg(result->Written).arg(result->Cut)
+            : QStringLiteral("Pasted over %1 bytes.").arg(result->Written);
+    sbMain->showMessage(text, MessageTimeoutMs);
   });
 }
 

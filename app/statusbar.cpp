@@ -25,6 +25,12 @@ TMainStatusBar::TMainStatusBar(QWidget *parent) : QStatusBar(parent) {
   lbChecksum = AddLabel(TStatusPage::Attributes);
   ShowHexStatus(shown_);
   ApplyVisibility();
+  // The permanent fields fill the bar: a message is drawn only in room
+  // they leave, so the stretching ones step aside while it shows.
+  connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) {
+    messageShown_ = !message.isEmpty();
+    ApplyVisibility();
+  });
 }
 
 QLabel *TMainStatusBar::AddLabel(TStatusPage page, int stretch) {
@@ -36,7 +42,7 @@ QLabel *TMainStatusBar::AddLabel(TStatusPage page, int stretch) {
 
 void TMainStatusBar::AddField(TStatusPage page, QWidget *field, int stretch) {
   addPermanentWidget(field, stretch);
-  fields_.push_back({page, field});
+  fields_.push_back({page, field, stretch});
   field->setVisible(page == page_);
 }
 
@@ -49,7 +55,7 @@ void TMainStatusBar::ShowPage(TStatusPage page) {
 
 void TMainStatusBar::ApplyVisibility() {
   for (const TField &f : fields_)
-    f.Widget->setVisible(f.Page == page_);
+    f.Widget->setVisible(f.Page == page_ && !(messageShown_ && f.Stretch > 0));
 }
 
 void TMainStatusBar::ShowHexStatus(const THexStatus &status) {

@@ -42,6 +42,7 @@ private:
   struct TField {
     TStatusPage Page;
     QWidget *Widget;
+    int Stretch;
   };
   QLabel *AddLabel(TStatusPage page, int stretch = 0);
   void ApplyVisibility();
@@ -49,4 +50,5 @@ private:
   TStatusPage page_ = TStatusPage::Attributes;
   THexStatus shown_;
   bool anyShown_ = false;
+  bool messageShown_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -168,6 +169,19 @@ TEST_F(HexTools, EachPageShowsItsOwnStatusFields) {
   EXPECT_EQ(bar.lbSize->text(), QStringLiteral("Size %1 (%2)")
                                     .arg(QStringLiteral("0x") + QString::number(built.Image.size(), 16).toUpper())
                                     .arg(built.Image.size()));
+
+  // A command's message gets room: the fields fill the bar otherwise, and
+  // the message would not be seen.
+  window.show();
+  const QString message = QStringLiteral("Pasted over 9999 bytes; 9999 past the end were cut.");
+  bar.showMessage(message);
+  bar.layout()->activate();
+  EXPECT_TRUE(bar.lbSelection->isHidden());
+  EXPECT_FALSE(bar.lbOffset->isHidden());
+  EXPECT_GE(bar.lbOffset->geometry().left(), bar.fontMetrics().horizontalAdvance(message))
+      << bar.lbOffset->geometry().left() << " " << bar.width();
+  bar.clearMessage();
+  EXPECT_FALSE(bar.lbSelection->isHidden());
 }
 
 TEST_F(HexTools, CtrlGMovesTheCaretInItsFieldAndScrollsItIntoView) {

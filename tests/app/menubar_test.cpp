@@ -379,8 +379,7 @@ TEST_F(MenuBar, PasteOverAtTheEndOfTheDataCutsAndSaysHowMany) {
   expected[image.size() - 2] = char(0xAA);
   expected[image.size() - 1] = char(0xBB);
   EXPECT_EQ(EditorBytes(*window.heData), expected);
-  EXPECT_EQ(window.sbMain->currentMessage(),
-            QStringLiteral("Pasted over 2 bytes. 2 bytes past the end of the data were not pasted."));
+  EXPECT_EQ(window.sbMain->currentMessage(), QStringLiteral("Pasted over 2 bytes; 2 past the end were cut."));
   EXPECT_EQ(window.heData->Core().UndoStorage().StepDescription(), QStringLiteral("Paste over"));
   EXPECT_TRUE(window.HexPageUnsaved());
   QTest::keyClick(window.heData, Qt::Key_Z, Qt::ControlModifier);
