@@ -21,6 +21,19 @@ inline constexpr qint64 MiB = 1 << 20;
 
 inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Runs a then b in even rounds and b then a in odd ones, so that neither
+// always meets what the other leaves behind (write-back still under way, a
+// warm cache).
+template <class TFirst, class TSecond> void InTurn(int &round, const TFirst &a, const TSecond &b) {
+  if (round++ % 2 == 0) {
+    a();
+    b();
+  } else {
+    b();
+    a();
+  }
+}
+
 inline double Median(std::vector<double> v) {
   if (v.empty())
     return 0;

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace benchutil {
 
@@ -23,6 +25,16 @@ inline void RunWidgetCases(int &argc, char **argv, TPlatform platform = TPlatfor
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   RunCases(argc, argv);
+}
+
+// Types one digit into editor as the keyboard would and returns the time
+// until the event loop has done all it was given, repaints included.
+inline double TimedDigitKey(QWidget &editor, QChar digit) {
+  const auto start = Clock::now();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString(digit));
+  QApplication::sendEvent(&editor, &press);
+  QCoreApplication::processEvents();
+  return Ms(Clock::now() - start);
 }
 
 } // namespace benchutil

@@ -58,13 +58,7 @@ void BM_CheckAgainstRead(benchmark::State &state) {
                           "dd did not read it all"))
         plainRead.Add(ms);
     };
-    if (round++ % 2 == 0) {
-      timeCheck();
-      timeRead();
-    } else {
-      timeRead();
-      timeCheck();
-    }
+    InTurn(round, timeCheck, timeRead);
   }
 }
 

@@ -78,15 +78,7 @@ void BM_SaveAgainstDd(benchmark::State &state) {
       if (dd.Check(state, rc == 0 && SameAs(copied, document.Image()), "dd's file"))
         dd.Add(ms);
     };
-    // Alternating which goes first: neither always meets the other's
-    // write-back still under way.
-    if (round++ % 2 == 0) {
-      timeSave();
-      timeDd();
-    } else {
-      timeDd();
-      timeSave();
-    }
+    InTurn(round, timeSave, timeDd);
   }
 }
 

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -75,11 +74,7 @@ void TypeValues(benchmark::State &state, bool mapOn, std::vector<double> &out) {
       QCoreApplication::processEvents();
       const QChar digit = QLatin1Char(digits[i % 15]);
       state.ResumeTiming();
-      const auto start = Clock::now();
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString(digit));
-      QApplication::sendEvent(&editor, &press);
-      QCoreApplication::processEvents();
-      out.push_back(Ms(Clock::now() - start));
+      out.push_back(TimedDigitKey(editor, digit));
       state.PauseTiming();
       const std::uint8_t high = std::uint8_t(QString(digit).toInt(nullptr, 16));
       const std::uint8_t byte = editor.ByteAt(valueByte);

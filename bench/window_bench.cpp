@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -71,11 +70,7 @@ void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double>
       QCoreApplication::processEvents();
       const QChar digit = QLatin1Char(digits[i % 15]);
       state.ResumeTiming();
-      const auto start = Clock::now();
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString(digit));
-      QApplication::sendEvent(&editor, &press);
-      QCoreApplication::processEvents();
-      out.push_back(Ms(Clock::now() - start));
+      out.push_back(TimedDigitKey(editor, digit));
       state.PauseTiming();
       // The caret is now on the second digit of byte 0, whose high nibble
       // is the digit typed: the tools must already show that.

@@ -32,12 +32,6 @@ void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdSt
 
 namespace {
 
-QByteArray EditorBytes(THexEditorEx &editor) {
-  QByteArray out(editor.DataSize(), '\0');
-  editor.ReadData(out.data(), 0, editor.DataSize());
-  return out;
-}
-
 QStringList RowTexts(QTreeWidgetItem *item) {
   QStringList texts;
   for (int c = 0; c < 8; ++c)

@@ -103,9 +103,11 @@ TEST_F(BenchTools, ChecksumStateOnOpenAndAfterEitherSave) {
   }
 }
 
-TEST_F(BenchTools, CompareMarksExactlyTheDifferingCells) {
-  Open(Build(TModuleOptions{}).Image);
-  EXPECT_TRUE(window.miCompare->isEnabled());
+namespace {
+
+// The realistic table with three cells changed (5's raw value, 1's
+// threshold, F0 shown there) and C8 missing.
+TModuleOptions ThreeCellsChangedAndC8Missing() {
   TModuleOptions other;
   for (TAttribute &a : other.Attributes) {
     if (a.Id == 0x05)
@@ -113,10 +115,18 @@ TEST_F(BenchTools, CompareMarksExactlyTheDifferingCells) {
     if (a.Id == 0x01)
       a.Threshold = 6;
     if (a.Id == 0xF0)
-      a.Flags = 0x0032; // shown there
+      a.Flags = 0x0032;
   }
   std::erase_if(other.Attributes, [](const TAttribute &a) { return a.Id == 0xC8; });
-  nextOpen = Write("b.mod", Build(other).Image);
+  return other;
+}
+
+} // namespace
+
+TEST_F(BenchTools, CompareMarksExactlyTheDifferingCells) {
+  Open(Build(TModuleOptions{}).Image);
+  EXPECT_TRUE(window.miCompare->isEnabled());
+  nextOpen = Write("b.mod", Build(ThreeCellsChangedAndC8Missing()).Image);
   window.miCompare->trigger();
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(window.miCompare->isChecked());
@@ -219,16 +229,7 @@ protected:
   void SetUp() override {
     BenchTools::SetUp();
     Open(Build(TModuleOptions{}).Image);
-    TModuleOptions other;
-    for (TAttribute &a : other.Attributes) {
-      if (a.Id == 0x05)
-        a.Raw = 40;
-      if (a.Id == 0x01)
-        a.Threshold = 6;
-      if (a.Id == 0xF0)
-        a.Flags = 0x0032;
-    }
-    std::erase_if(other.Attributes, [](const TAttribute &a) { return a.Id == 0xC8; });
+    TModuleOptions other = ThreeCellsChangedAndC8Missing();
     other.Attributes.push_back({0xE0, 0x0032, 100, 100, 0, 0, 0});
     other.Attributes.push_back({0xE1, 0x0032, 90, 80, 5, 0, 0});
     otherImage = Build(other).Image;

@@ -16,12 +16,6 @@
 
 namespace {
 
-QByteArray Bytes(const THexEditorEx &editor) {
-  QByteArray out(editor.DataSize(), '\0');
-  editor.ReadData(out.data(), 0, editor.DataSize());
-  return out;
-}
-
 class ClipboardCommands : public TWindowTest {
 protected:
   void SetUp() override {
@@ -106,11 +100,11 @@ TEST_F(ClipboardCommands, OneCtrlVPastesOnceIntoTheHexPage) {
   ShowHexPage();
   QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
   QTest::keyClick(window.heData, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Bytes(*window.heData), QByteArray("\xab\x00\x01", 3));
+  EXPECT_EQ(EditorBytes(*window.heData), QByteArray("\xab\x00\x01", 3));
   // The pasted byte stays selected: the menu's Paste replaces it.
   QGuiApplication::clipboard()->setText(QStringLiteral("cd"));
   window.acEditPaste->trigger();
-  EXPECT_EQ(Bytes(*window.heData), QByteArray("\xcd\x00\x01", 3));
+  EXPECT_EQ(EditorBytes(*window.heData), QByteArray("\xcd\x00\x01", 3));
   EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -122,12 +116,12 @@ TEST_F(ClipboardCommands, CtrlVOnTheAttributesPageChangesTheHexPageOnly) {
   window.pgcMain->setCurrentWidget(window.tsSetting);
   window.heAtt->setFocus();
   ASSERT_TRUE(window.heAtt->hasFocus());
-  const QByteArray record = Bytes(*window.heAtt);
+  const QByteArray record = EditorBytes(*window.heAtt);
   window.heData->SetSelectionStart(0);
   QGuiApplication::clipboard()->setText(QStringLiteral("c0 de"));
   QTest::keyClick(window.heAtt, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Bytes(*window.heData), QByteArray("\xc0\xde", 2) + built.Image);
-  EXPECT_EQ(Bytes(*window.heAtt), record);
+  EXPECT_EQ(EditorBytes(*window.heData), QByteArray("\xc0\xde", 2) + built.Image);
+  EXPECT_EQ(EditorBytes(*window.heAtt), record);
   EXPECT_EQ(window.Document().Image(), built.Image);
   EXPECT_EQ(window.pgcMain->currentWidget(), window.tsSetting);
 }
@@ -141,6 +135,6 @@ TEST_F(ClipboardCommands, PasteOfNothingSuitableDoesNothingAndSaysNothing) {
   window.acEditPaste->trigger();
   QGuiApplication::clipboard()->setText(QStringLiteral("no digits"));
   window.acEditPaste->trigger();
-  EXPECT_EQ(Bytes(*window.heData), QByteArray("\x00", 1));
+  EXPECT_EQ(EditorBytes(*window.heData), QByteArray("\x00", 1));
   EXPECT_TRUE(errors.isEmpty());
 }

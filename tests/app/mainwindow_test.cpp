@@ -37,12 +37,6 @@ using testutil::WordSum;
 
 namespace {
 
-QByteArray EditorBytes(THexEditorEx &editor) {
-  QByteArray out(editor.DataSize(), '\0');
-  editor.ReadData(out.data(), 0, editor.DataSize());
-  return out;
-}
-
 class MainWindow : public TWindowTest {
 protected:
   void OpenByButton(const QString &path) {

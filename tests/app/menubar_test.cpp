@@ -56,12 +56,6 @@ QStringList Texts(const QMenu *menu) {
   return texts;
 }
 
-QByteArray EditorBytes(const THexEditorEx &editor) {
-  QByteArray out(editor.DataSize(), '\0');
-  editor.ReadData(out.data(), 0, editor.DataSize());
-  return out;
-}
-
 class MenuBar : public TWindowTest {
 public:
   void SetUp() override {

@@ -59,11 +59,7 @@ protected:
     const int r = Panel().CurrentRegion();
     return r < 0 ? QString() : Panel().Map().Regions[size_t(r)].Path;
   }
-  QByteArray Data() {
-    QByteArray out(window.heData->DataSize(), '\0');
-    window.heData->ReadData(out.data(), 0, out.size());
-    return out;
-  }
+  QByteArray Data() const { return EditorBytes(*window.heData); }
   void MoveCaret(qint32 position) {
     window.heData->SetCaretPosition(position, THexSeekOrigin::soBeginning);
     QCoreApplication::processEvents(); // the selection notice is posted

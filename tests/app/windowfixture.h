@@ -8,6 +8,7 @@
 #include "app/attributespage.h"
 #include "app/errorbox.h"
 #include "app/mainwindow.h"
+#include "hexedit/ext/hexeditorex.h"
 #include "testutil.h"
 
 #include <QStringList>
@@ -15,6 +16,13 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
+
+// Every byte an editor holds.
+inline QByteArray EditorBytes(const THexEditorEx &editor) {
+  QByteArray out(editor.DataSize(), '\0');
+  editor.ReadData(out.data(), 0, editor.DataSize());
+  return out;
+}
 
 class TWindowTest : public ::testing::Test {
 protected:

@@ -35,6 +35,12 @@ inline std::vector<std::uint8_t> Bytes(const THexEditorCore &core) {
   return out;
 }
 
+inline QByteArray Data(const THexEditorCore &core) {
+  QByteArray out(core.DataSize(), '\0');
+  core.ReadData(out.data(), 0, core.DataSize());
+  return out;
+}
+
 inline void Load(THexEditorCore &core, const QByteArray &bytes) { LoadFromBytes(core, bytes); }
 
 inline void Load(THexEditorCore &core, const std::vector<std::uint8_t> &bytes) {

@@ -9,15 +9,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using coretest::Data;
 using coretest::Load;
 
 namespace {
-
-QByteArray Data(const THexEditorCore &core) {
-  QByteArray out(core.DataSize(), '\0');
-  core.ReadData(out.data(), 0, core.DataSize());
-  return out;
-}
 
 struct TPasteOverCase {
   const char *name;

@@ -10,15 +10,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using coretest::Data;
 using coretest::Load;
 
 namespace {
-
-QByteArray Data(const THexEditorCore &core) {
-  QByteArray out(core.DataSize(), '\0');
-  core.ReadData(out.data(), 0, core.DataSize());
-  return out;
-}
 
 struct TReplaceCase {
   const char *name;
