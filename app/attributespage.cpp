@@ -470,7 +470,8 @@ void TAttributesPage::ToggleComparison() {
     module::TModuleDocument other;
     other.Open(path);
     module::TModuleComparison comparison = module::CompareModules(document_.Image(), other.Image());
-    CompareImage = other.Image();
+    // Kept after other is gone: in memory of its own, not in other's mapping.
+    CompareImage = other.OwnedImage();
     CompareFile = path;
     Comparison = std::move(comparison);
     miCompare->setChecked(true);

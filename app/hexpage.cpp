@@ -135,7 +135,8 @@ QList<QAction *> THexPage::WindowActions() const {
 // ---------------------------------------------------------------- the module
 
 void THexPage::ShowModule() {
-  LoadFromBytes(*heData, document_.Image());
+  // Shared with the document, its file mapping included: nothing is copied.
+  LoadFromBytes(*heData, document_.Image(), document_.Mapping());
   btSave->setEnabled(true);
   Saved();
 }

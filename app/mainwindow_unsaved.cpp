@@ -97,7 +97,9 @@ bool TfmMain::SaveHexPage() {
       // before the file dialog shows.
       TProgressFeedback::TScope busy(progress_, QFileInfo(document_.FileName()).fileName(),
                                      QStringLiteral("Making the Hex page the module"));
-      // What the hex page shows becomes the module image.
+      // What the hex page shows becomes the module image. The old image is
+      // compared with below: its file mapping is kept that long.
+      const filemapping::TMappingPtr keep = document_.Mapping();
       const QByteArray before = document_.Image();
       QByteArray image = tsHex->Bytes();
       const QByteArray shown = image;

@@ -12,7 +12,10 @@
 
 namespace atomicfile {
 
-QByteArray ReadAll(const QString &path) {
+namespace {
+
+QByteArray Read(const QString &path, filemapping::TMappingPtr &mapping, bool map) {
+  mapping.reset();
   filecheck::RequireReadable(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -24,6 +27,11 @@ QByteArray ReadAll(const QString &path) {
                           .arg(path)
                           .arg(size)
                           .arg(filecheck::MaxFileSize));
+  if (map && size >= filemapping::MapFrom) {
+    mapping = filemapping::TMapping::Map(file);
+    if (mapping)
+      return mapping->Bytes();
+  }
   // Exactly the size found above: a file that grows meanwhile cannot push
   // the read past the limit.
   QByteArray bytes(size, Qt::Uninitialized);
@@ -33,6 +41,15 @@ QByteArray ReadAll(const QString &path) {
         QStringLiteral("only %1 of the file's %2 bytes could be read").arg(std::max<qint64>(got, 0)).arg(size));
   return bytes;
 }
+
+} // namespace
+
+QByteArray ReadAll(const QString &path) {
+  filemapping::TMappingPtr none;
+  return Read(path, none, false);
+}
+
+QByteArray ReadAll(const QString &path, filemapping::TMappingPtr &mapping) { return Read(path, mapping, true); }
 
 void WriteAll(const QString &path, const QByteArray &bytes) { (void)WriteAll(path, bytes, {}); }
 

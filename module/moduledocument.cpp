@@ -10,11 +10,13 @@
 namespace module {
 
 void TModuleDocument::Open(const QString &path) {
-  QByteArray candidate = atomicfile::ReadAll(path);
+  filemapping::TMappingPtr mapping;
+  QByteArray candidate = atomicfile::ReadAll(path, mapping);
   TSectionTable table;
   TDirectoryInfo info;
   TAttributeTable attributes = DecodeModule(candidate, table, info);
   image_ = std::move(candidate);
+  mapping_ = std::move(mapping);
   fileName_ = path;
   sectionTable_ = table;
   directory_ = info;
@@ -24,11 +26,13 @@ void TModuleDocument::Open(const QString &path) {
 }
 
 void TModuleDocument::OpenDirectory(const QString &path) {
-  QByteArray candidate = atomicfile::ReadAll(path);
+  filemapping::TMappingPtr mapping;
+  QByteArray candidate = atomicfile::ReadAll(path, mapping);
   TSectionTable table;
   TDirectoryInfo info;
   ReadSectionDirectory(candidate, table, info);
   image_ = std::move(candidate);
+  mapping_ = std::move(mapping);
   fileName_ = path;
   sectionTable_ = table;
   directory_ = info;
@@ -38,12 +42,15 @@ void TModuleDocument::OpenDirectory(const QString &path) {
 }
 
 void TModuleDocument::Read(const QString &path) {
-  SetImage(atomicfile::ReadAll(path));
+  filemapping::TMappingPtr mapping;
+  SetImage(atomicfile::ReadAll(path, mapping));
+  mapping_ = std::move(mapping);
   fileName_ = path;
 }
 
 void TModuleDocument::SetImage(QByteArray image) {
   image_ = std::move(image);
+  mapping_.reset();
   attributesLoaded_ = false;
   attributes_ = {};
 }
@@ -111,10 +118,23 @@ void TModuleDocument::UpdateChecksum() { module::UpdateChecksum(image_, true); }
 
 bool TModuleDocument::ChecksumIsRight() const { return module::ChecksumIsRight(image_); }
 
-void TModuleDocument::SaveTo(const QString &path) const { atomicfile::WriteAll(path, image_); }
+QByteArray TModuleDocument::OwnedImage() const {
+  return mapping_ ? QByteArray(image_.constData(), image_.size()) : image_;
+}
+
+void TModuleDocument::SaveTo(const QString &path) const { (void)SaveTo(path, {}); }
 
 bool TModuleDocument::SaveTo(const QString &path, const std::function<bool(int percent)> &progress) const {
-  return atomicfile::WriteAll(path, image_, progress);
+  if (!mapping_)
+    return atomicfile::WriteAll(path, image_, progress);
+  mapping_->RequireIntact();
+  // Checked again as the last block is written, before the file is
+  // replaced: the image or the copy it was made from may have read zeros.
+  return atomicfile::WriteAll(path, image_, [&](int percent) {
+    if (percent == 100)
+      mapping_->RequireIntact();
+    return progress && progress(percent);
+  });
 }
 
 } // namespace module

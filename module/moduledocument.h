@@ -5,6 +5,7 @@
 // main window and the batch modes share one path. Headless (QtCore only).
 #pragma once
 
+#include "base/filemapping.h"
 #include "module/attributes.h"
 #include "module/moduleformat.h"
 
@@ -41,7 +42,13 @@ public:
   void Unbind() noexcept { attributesLoaded_ = false; }
   void Clear();
 
+  // A big file's image lies in a mapping of the file (Mapping() not null)
+  // until SetImage, Open, Read or Clear replaces it: a copy kept beyond that
+  // must keep the mapping too, or be an OwnedImage.
   [[nodiscard]] const QByteArray &Image() const noexcept { return image_; }
+  [[nodiscard]] const filemapping::TMappingPtr &Mapping() const noexcept { return mapping_; }
+  // The image in memory of its own, copied when it lies in a mapping.
+  [[nodiscard]] QByteArray OwnedImage() const;
   [[nodiscard]] const QString &FileName() const noexcept { return fileName_; }
   [[nodiscard]] const TSectionTable &SectionTable() const noexcept { return sectionTable_; }
   [[nodiscard]] const TDirectoryInfo &Directory() const noexcept { return directory_; }
@@ -69,7 +76,8 @@ public:
   void UpdateChecksum();
   [[nodiscard]] bool ChecksumIsRight() const;
   // Writes the image as it stands; the file is replaced only once written
-  // whole.
+  // whole. Raises EReadError, writing nothing, when the file the image was
+  // mapped from was cut short by another program.
   void SaveTo(const QString &path) const;
   // The same, reporting the part written in percent as it writes; returns
   // false, with the file as it was, when progress asks to cancel.
@@ -77,6 +85,7 @@ public:
 
 private:
   QByteArray image_;
+  filemapping::TMappingPtr mapping_;
   QString fileName_;
   TSectionTable sectionTable_;
   TDirectoryInfo directory_;

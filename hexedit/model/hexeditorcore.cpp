@@ -2,8 +2,10 @@
 // The hex editor's headless core: data, document and notifications.
 #include "hexedit/model/hexeditorcore.h"
 
+#include "base/bytestream.h"
 #include "base/exceptions.h"
 #include "base/filecheck.h"
+#include "base/filemapping.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -93,7 +95,7 @@ void THexEditorCore::SetDataSize(qint64 newSize) {
 // ---------------------------------------------------------------- document
 
 void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction,
-                                      const QByteArray *shared) {
+                                      const QByteArray *shared, const filemapping::TMappingPtr &mapping) {
   const THexProgressKind kind = direction == CopyDirection::Load ? THexProgressKind::pkLoad : THexProgressKind::pkSave;
   int lastPercent = 255;
   bool cancel = false;
@@ -115,7 +117,7 @@ void THexEditorCore::CopyWithProgress(QIODevice &stream, qint64 count, CopyDirec
     const auto chunk = qint32(std::min<qint64>(remaining, CopyChunk));
     if (shared) {
       // The bytes are taken over, not copied; the stream is only moved on.
-      data_.AppendShared(*shared, stream.pos(), chunk);
+      data_.AppendShared(*shared, stream.pos(), chunk, mapping);
       if (!stream.seek(stream.pos() + chunk))
         throw EReadError();
     } else {
@@ -179,15 +181,18 @@ void THexEditorCore::LoadFromStream(QIODevice &stream) {
         throw EReadError();
       // A QByteArray behind the stream is shared rather than copied: loading
       // a document's image does not hold it twice.
+      // So are bytes that lie in a file mapping, which is kept with them.
       const auto *buffer = qobject_cast<QBuffer *>(&stream);
-      const QByteArray *shared =
-          buffer && buffer->isReadable() && !buffer->isWritable() && THexMemoryStream::CanShare(buffer->data())
-              ? &buffer->data()
-              : nullptr;
+      const auto *mapped = dynamic_cast<const TMappedBuffer *>(&stream);
+      const filemapping::TMappingPtr mapping = mapped ? mapped->Mapping() : nullptr;
+      const QByteArray *shared = buffer && buffer->isReadable() && !buffer->isWritable() &&
+                                         (mapping || THexMemoryStream::CanShare(buffer->data()))
+                                     ? &buffer->data()
+                                     : nullptr;
       if (!shared)
         data_.SetSize(size);
       data_.SetPosition(0);
-      CopyWithProgress(stream, size, CopyDirection::Load, shared);
+      CopyWithProgress(stream, size, CopyDirection::Load, shared, mapping);
       data_.SetPosition(0);
     } catch (...) {
       ResetAfterLoad(oldSize);
@@ -208,6 +213,9 @@ void THexEditorCore::SaveToStream(QIODevice &stream) {
   const auto wait = WaitCursor(*this);
   data_.SetPosition(0);
   CopyWithProgress(stream, DataSize(), CopyDirection::Save);
+  // Zeros standing in for bytes of a file cut short are not the data: the
+  // caller must not take what was written.
+  data_.RequireIntact();
 }
 
 void THexEditorCore::LoadFromFile(const QString &name) {
@@ -234,7 +242,14 @@ void THexEditorCore::LoadFromFile(const QString &name) {
   filecheck::RequireReadable(file);
   streamFileName_ = name;
   try {
-    LoadFromStream(file);
+    // A big file is mapped, not read: only the pieces written are copied.
+    auto mapping = file.size() >= filemapping::MapFrom ? filemapping::TMapping::Map(file) : nullptr;
+    if (mapping) {
+      TMappedBuffer buffer(std::move(mapping));
+      LoadFromStream(buffer);
+    } else {
+      LoadFromStream(file);
+    }
   } catch (...) {
     hasFile_ = false;
     streamFileName_.clear();

@@ -329,7 +329,8 @@ private:
   void NoteParts(unsigned parts) noexcept { pending_.Parts |= parts; }
   void NoteLayout();
   // Loading from shared takes its bytes over instead of reading the stream.
-  void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction, const QByteArray *shared = nullptr);
+  void CopyWithProgress(QIODevice &stream, qint64 count, CopyDirection direction, const QByteArray *shared = nullptr,
+                        const filemapping::TMappingPtr &mapping = nullptr);
   [[nodiscard]] QString ProgressName() const { return streamFileName_.isEmpty() ? documentName_ : streamFileName_; }
   void ResetAfterLoad(qint32 oldSize);
   // Writes bytes, without a change notice.

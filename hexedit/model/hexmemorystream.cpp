@@ -118,6 +118,8 @@ struct THexMemoryStream::TBlock {
   std::uint8_t *Memory = nullptr; // null for shared bytes
   qint64 Bytes = 0;
   QByteArray Shared;
+  // What keeps shared bytes that lie in a file mapping.
+  filemapping::TMappingPtr Mapping;
   // Some of the bytes are kept aside: no chunk writes here any more.
   bool Frozen = false;
   TBlock() = default;
@@ -513,15 +515,18 @@ void THexMemoryStream::MoveRaw(qint32 from, qint32 to, qint32 count) {
   std::memmove(p + (to - low), p + (from - low), static_cast<size_t>(count));
 }
 
-void THexMemoryStream::AppendShared(const QByteArray &bytes, qint64 offset, qint32 count) {
+void THexMemoryStream::AppendShared(const QByteArray &bytes, qint64 offset, qint32 count,
+                                    const filemapping::TMappingPtr &mapping) {
   if (offset < 0 || count < 0 || offset + count > bytes.size() || qint64(size_) + count > MaxSize)
     throw EHexEditor(OutOfBounds);
   if (count == 0)
     return;
   QByteArray held = bytes;
   const auto *from = reinterpret_cast<const std::uint8_t *>(held.constData()) + offset;
+  const bool mapped = mapping && from >= reinterpret_cast<const std::uint8_t *>(mapping->Data()) &&
+                      from + count <= reinterpret_cast<const std::uint8_t *>(mapping->Data()) + mapping->Size();
   // Raw data belongs to someone who may free it: copied.
-  if (!CanShare(held)) {
+  if (!mapped && !CanShare(held)) {
     const qint32 at = size_;
     SetSize(qint64(size_) + count);
     Write(from, at, count);
@@ -537,6 +542,8 @@ void THexMemoryStream::AppendShared(const QByteArray &bytes, qint64 offset, qint
   }
   auto block = std::make_shared<TBlock>();
   block->Shared = std::move(held);
+  if (mapped)
+    block->Mapping = mapping;
   TChunk c;
   c.Block = std::move(block);
   c.Data = const_cast<std::uint8_t *>(from);
@@ -544,6 +551,17 @@ void THexMemoryStream::AppendShared(const QByteArray &bytes, qint64 offset, qint
   c.Size = count;
   chunks_.push_back(std::move(c));
   size_ += count;
+}
+
+void THexMemoryStream::RequireIntact() const {
+  const filemapping::TMapping *checked = nullptr;
+  for (const TChunk &c : chunks_) {
+    const filemapping::TMapping *m = c.Block->Mapping.get();
+    if (m && m != checked) {
+      m->RequireIntact();
+      checked = m;
+    }
+  }
 }
 
 bool THexMemoryStream::CanShare(const QByteArray &bytes) {

@@ -13,6 +13,8 @@
 // chunks is first joined into one.
 #pragma once
 
+#include "base/filemapping.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdint>
@@ -78,7 +80,13 @@ public:
   // copied, while bytes holds its own data (a QByteArray over raw data is
   // copied); the QByteArray's owners then see no change when the buffer is
   // written, nor the buffer when they write.
-  void AppendShared(const QByteArray &bytes, qint64 offset, qint32 count);
+  // Bytes that lie in a file mapping (mapping not null) are shared too, and
+  // the mapping kept as long as any chunk or kept piece uses it.
+  void AppendShared(const QByteArray &bytes, qint64 offset, qint32 count,
+                    const filemapping::TMappingPtr &mapping = nullptr);
+  // Raises EReadError when bytes shared from a file mapping were lost to
+  // another program cutting the file short.
+  void RequireIntact() const;
   // Whether AppendShared shares these bytes rather than copying them.
   [[nodiscard]] static bool CanShare(const QByteArray &bytes);
 

@@ -160,3 +160,42 @@ TEST_F(SaveSteps, CancelDuringTheWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(window.Feedback().Dialog(), nullptr);
   }
 }
+
+// The module (20 MiB) lies in a mapping of its file. Cut short by another
+// program, it is not saved from on either page, and the edits stay unsaved.
+TEST_F(SaveSteps, AModuleCutShortElsewhereIsNotSaved) {
+  const std::uint8_t x = 0x42;
+  window.heData->Core().ReplaceRange(&x, 100, 1, 1);
+  ASSERT_TRUE(window.HexPageUnsaved());
+  {
+    QFile other(dir.filePath(QStringLiteral("21.mod")));
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(other.resize(1 << 20));
+  }
+  window.btSaveClick();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("cut short by another program"))) << errors[0].toStdString();
+  EXPECT_FALSE(QFile::exists(nextSave));
+  EXPECT_TRUE(window.HexPageUnsaved());
+  errors.clear();
+  window.btSave2Click();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("cut short by another program"))) << errors[0].toStdString();
+  EXPECT_FALSE(QFile::exists(nextSave));
+}
+
+// The compared module is kept after the file it was mapped from is closed:
+// the Hex page's tints still read it.
+TEST_F(SaveSteps, ABigComparedModuleOutlivesItsFile) {
+  QByteArray other = image;
+  other[200] = char(other[200] ^ 0xFF);
+  nextOpen = Write("other.mod", other);
+  window.miCompare->trigger();
+  ASSERT_TRUE(window.miCompare->isChecked());
+  QFile::remove(nextOpen);
+  window.heData->resize(800, 600);
+  (void)window.heData->viewport()->grab();
+  window.heData->SetByteAt(200, quint8(other[200]));
+  (void)window.heData->viewport()->grab();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}

@@ -2,10 +2,12 @@
 // The module document without a window: opening, decoding, the hidden bit,
 // record writes, the checksum and saving.
 #include "base/exceptions.h"
+#include "base/filemapping.h"
 #include "module/moduledocument.h"
 #include "testutil.h"
 #include "tools/modulebuilder.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -122,4 +124,39 @@ TEST_F(ModuleDocument, UpdatedChecksumIsRightAndSavedAsItStands) {
     document.SaveTo(out);
     EXPECT_EQ(testutil::ReadFile(out), document.Image()) << royl;
   }
+}
+
+// A big module lies in a mapping of its file: writes to it copy, saves
+// write what the document holds, and a file cut short elsewhere is not
+// saved from.
+TEST_F(ModuleDocument, BigModuleIsMappedAndNotSavedFromAfterACut) {
+  TModuleOptions options;
+  options.TrailingBytes = int(filemapping::MapFrom);
+  options.FixChecksum = false;
+  const QByteArray built = Build(options).Image;
+  const QString path = Write("big.mod", built);
+  document.Open(path);
+  ASSERT_NE(document.Mapping(), nullptr);
+  EXPECT_EQ(document.Image().constData(), document.Mapping()->Data());
+  const QByteArray owned = document.OwnedImage();
+  EXPECT_EQ(owned, built);
+  EXPECT_NE(owned.constData(), document.Mapping()->Data());
+  document.UpdateChecksum();
+  ASSERT_TRUE(document.ChecksumIsRight());
+  EXPECT_EQ(testutil::ReadFile(path), built); // the file is not written through
+  const QString out = dir.filePath(QStringLiteral("out.mod"));
+  document.SaveTo(out);
+  EXPECT_EQ(testutil::ReadFile(out), document.Image());
+
+  document.Open(path);
+  {
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(other.resize(built.size() - 4096));
+  }
+  const QString fresh = dir.filePath(QStringLiteral("fresh.mod"));
+  EXPECT_THROW(document.SaveTo(fresh), EReadError);
+  EXPECT_FALSE(QFile::exists(fresh));
+  document.SetImage(QByteArray(10, 'z'));
+  EXPECT_EQ(document.Mapping(), nullptr);
 }

@@ -2,11 +2,14 @@
 // The hex editor core's buffer and document operations, headless.
 #include "base/bytestream.h"
 #include "base/exceptions.h"
+#include "base/filemapping.h"
 #include "hexedit/model/coretestutil.h"
 #include "hexedit/model/hexeditorcore.h"
 #include "testutil.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -316,4 +319,52 @@ TEST_F(FileDocument, CancelledSaveLeavesThePreviousFileIntact) {
   EXPECT_EQ(testutil::ReadFile(Path("keep.bin")), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.bin")});
   EXPECT_EQ(core.WaitCursorDepth(), 0);
+}
+
+// A big file is mapped rather than read: an edit copies only its piece, and
+// a save over the same file still replaces it whole.
+TEST_F(FileDocument, MappedFileEditsAndSavesOverItself) {
+  QByteArray bytes = RandomBytes(filemapping::MapFrom * 3 + 5, 11);
+  testutil::WriteFile(Path("big.bin"), bytes);
+  THexEditorCore core;
+  core.LoadFromFile(Path("big.bin"));
+  EXPECT_EQ(Contents(core), bytes);
+  const std::uint8_t x = 0x5A;
+  core.ReplaceRange(&x, 1000, 1, 1);
+  core.InsertData(&x, 1, qint32(bytes.size()) - 1);
+  bytes[1000] = char(x);
+  bytes.insert(bytes.size() - 1, char(x));
+  core.SaveToFile(Path("big.bin"), true);
+  EXPECT_EQ(testutil::ReadFile(Path("big.bin")), bytes);
+  EXPECT_EQ(Contents(core), bytes);
+  core.LoadFromFile(Path("big.bin"));
+  EXPECT_EQ(Contents(core), bytes);
+}
+
+TEST_F(FileDocument, MappedFileCutShortElsewhereIsNotSavedFrom) {
+  const QByteArray bytes = RandomBytes(filemapping::MapFrom * 2, 12);
+  testutil::WriteFile(Path("cut.bin"), bytes);
+  const QByteArray old = RandomBytes(100, 13);
+  testutil::WriteFile(Path("old.bin"), old);
+  THexEditorCore core;
+  core.LoadFromFile(Path("cut.bin"));
+  {
+    QFile other(Path("cut.bin"));
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(other.resize(8192));
+  }
+  const std::uint8_t x = 1;
+  core.ReplaceRange(&x, 0, 1, 1);
+  // The view still reads every byte; the lost ones as zeros.
+  const QByteArray now = Contents(core);
+  EXPECT_EQ(now.mid(1, 8191), bytes.mid(1, 8191));
+  EXPECT_EQ(now.mid(8192), QByteArray(bytes.size() - 8192, '\0'));
+  for (const char *target : {"old.bin", "cut.bin"}) {
+    SCOPED_TRACE(target);
+    EXPECT_THROW(core.SaveToFile(Path(target), true), EReadError);
+    EXPECT_TRUE(core.DataModified());
+  }
+  EXPECT_EQ(testutil::ReadFile(Path("old.bin")), old);
+  EXPECT_EQ(testutil::ReadFile(Path("cut.bin")).size(), 8192);
+  EXPECT_THROW((void)SavedBytes(core), EReadError);
 }
