@@ -2,6 +2,7 @@
 // Whole-file reads and atomic writes.
 #include "base/atomicfile.h"
 
+#include "base/directwrite.h"
 #include "base/exceptions.h"
 #include "base/filecheck.h"
 
@@ -74,6 +75,13 @@ bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress
   // progress bar moves several times a second.
   constexpr qint64 Block = qint64(8) << 20;
   const qint64 size = bytes.size();
+  // A big file goes to the disk past the page cache.
+  TDirectWriter direct(file, size);
+  const auto failDirect = [&] {
+    const QString reason = direct.errorString();
+    file.cancelWriting();
+    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+  };
   for (qint64 done = 0; done < size;) {
     if (cancelled(done, size))
       return false;
@@ -81,10 +89,12 @@ bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress
     // A write cut short by a full disk or a size limit is not always
     // reported by the device: every block's count is checked, and the
     // written size before the file replaces the old one.
-    if (file.write(bytes.constData() + done, n) != n)
-      fail();
+    if (direct.write(bytes.constData() + done, n) != n)
+      failDirect();
     done += n;
   }
+  if (!direct.Finish())
+    failDirect();
   if (!file.flush() || file.size() != size)
     fail();
   // The last moment a Cancel can keep the old file.

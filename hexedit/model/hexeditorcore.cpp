@@ -3,6 +3,7 @@
 #include "hexedit/model/hexeditorcore.h"
 
 #include "base/bytestream.h"
+#include "base/directwrite.h"
 #include "base/exceptions.h"
 #include "base/filecheck.h"
 #include "base/filemapping.h"
@@ -271,7 +272,12 @@ void THexEditorCore::SaveToFile(const QString &name, bool clearMarks) {
   filecheck::KeepPermissions(file);
   streamFileName_ = name;
   try {
-    SaveToStream(file);
+    // Big data goes to the disk past the page cache, straight from where
+    // it lies.
+    TDirectWriter direct(file, DataSize());
+    SaveToStream(direct);
+    if (!direct.Finish())
+      throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, direct.errorString()));
     // A write cut short by a full disk is not always reported by the
     // device: the written size decides.
     if (!file.flush() || file.size() != DataSize())
