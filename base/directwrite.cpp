@@ -101,7 +101,7 @@ bool TDirectWriter::WriteAll(const struct iovec *vectors, int count, qint64 tota
 bool TDirectWriter::Add(const char *data, qint64 size) {
   while (size > 0) {
     if (!direct_ && segments_.empty()) {
-      const struct iovec one{const_cast<char *>(data), size_t(size)};
+      const struct iovec one { const_cast<char *>(data), size_t(size) };
       return WriteAll(&one, 1, size);
     }
     TSegment *last = segments_.empty() ? nullptr : &segments_.back();
@@ -164,7 +164,7 @@ bool TDirectWriter::Flush(bool last) {
     return true;
   if (last) {
     StopDirect();
-    const struct iovec one{const_cast<char *>(tail.Data + tail.Size - rest), size_t(rest)};
+    const struct iovec one { const_cast<char *>(tail.Data + tail.Size - rest), size_t(rest) };
     return WriteAll(&one, 1, rest);
   }
   std::memmove(staging_, tail.Data + tail.Size - rest, size_t(rest));
