@@ -129,6 +129,17 @@ TMapping::~TMapping() {
   close(file_);
 }
 
+qint64 TMapping::ModifiedNs() const noexcept {
+  struct stat now {};
+  if (fstat(file_, &now) != 0)
+    return -1;
+  return qint64(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
+}
+
+// Only the modification time: a save of ours replaces the file by a
+// rename, which changes the old file's change time but not this.
+bool TMapping::WrittenElsewhere() const noexcept { return ModifiedNs() != modifiedNs_; }
+
 qint64 TMapping::CutAt() const noexcept {
   qint64 cut = slots[size_t(slot_)].CutAt.load();
   struct stat now {};
@@ -141,20 +152,29 @@ qint64 TMapping::CutAt() const noexcept {
 
 std::shared_ptr<const TMapping> TMapping::Map(const QFile &) { return nullptr; }
 TMapping::~TMapping() = default;
+qint64 TMapping::ModifiedNs() const noexcept { return 0; }
+bool TMapping::WrittenElsewhere() const noexcept { return false; }
 qint64 TMapping::CutAt() const noexcept { return -1; }
 
 #endif
 
 TMapping::TMapping(const char *data, qint64 size, qint64 mapped, int slot, int file, QString name)
-    : data_(data), size_(size), mapped_(mapped), slot_(slot), file_(file), name_(std::move(name)) {}
+    : data_(data), size_(size), mapped_(mapped), slot_(slot), file_(file), name_(std::move(name)) {
+  modifiedNs_ = ModifiedNs();
+}
 
 void TMapping::RequireIntact() const {
   const qint64 cut = CutAt();
   if (cut >= 0)
     throw EReadError(QStringLiteral("\"%1\" was cut short by another program while it was open: its bytes from "
-                                    "offset %2 on are lost and read as zeros. Nothing was written from them.")
+                                    "offset %2 (0x%3) on are lost and read as zeros. Nothing was written from them.")
                          .arg(name_)
-                         .arg(cut));
+                         .arg(cut)
+                         .arg(QString::number(cut, 16).toUpper()));
+  if (WrittenElsewhere())
+    throw EReadError(QStringLiteral("\"%1\" was written to by another program while it was open: the bytes not "
+                                    "edited here may no longer be the ones opened. Nothing was written from them.")
+                         .arg(name_));
 }
 
 } // namespace filemapping

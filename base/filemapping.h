@@ -41,17 +41,23 @@ public:
   // The offset from which the bytes read as zeros because the file was cut
   // short, or -1 while every byte is the file's.
   [[nodiscard]] qint64 CutAt() const noexcept;
-  // Raises EReadError naming the file when bytes were lost.
+  // Whether another program wrote to the file since it was mapped (its
+  // modification time moved): bytes not copied yet may be that program's.
+  [[nodiscard]] bool WrittenElsewhere() const noexcept;
+  // Raises EReadError naming the file when bytes were lost or may have
+  // been replaced.
   void RequireIntact() const;
 
 private:
   TMapping(const char *data, qint64 size, qint64 mapped, int slot, int file, QString name);
+  [[nodiscard]] qint64 ModifiedNs() const noexcept;
   const char *data_;
   qint64 size_;
   qint64 mapped_;
   int slot_;
   int file_;
   QString name_;
+  qint64 modifiedNs_ = 0;
 };
 
 using TMappingPtr = std::shared_ptr<const TMapping>;

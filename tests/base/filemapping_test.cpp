@@ -6,6 +6,7 @@
 #include "base/filemapping.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -103,4 +104,33 @@ TEST_F(Mapped, FileReplacedByASaveLeavesTheMappingWhole) {
   atomicfile::WriteAll(Path("same.bin"), QByteArray(5, 'x'));
   EXPECT_EQ(image, old);
   EXPECT_EQ(mapping->CutAt(), -1);
+  EXPECT_FALSE(mapping->WrittenElsewhere());
+  EXPECT_NO_THROW(mapping->RequireIntact());
+}
+
+// Rewritten in place at the same size, as a program that truncates and
+// writes again does: the bytes not yet read are that program's now.
+TEST_F(Mapped, FileWrittenElsewhereIsNotTakenAsTheOneOpened) {
+  const QString path = Path("rewritten.bin");
+  testutil::WriteFile(path, testutil::RandomBytes(filemapping::MapFrom, 8));
+  filemapping::TMappingPtr mapping;
+  (void)atomicfile::ReadAll(path, mapping);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_FALSE(mapping->WrittenElsewhere());
+  {
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    ASSERT_EQ(other.write(QByteArray(16, 'x')), 16);
+    // The clock may not have moved since the mapping: moved here as the
+    // later write of a real program would.
+    ASSERT_TRUE(other.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  }
+  EXPECT_TRUE(mapping->WrittenElsewhere());
+  EXPECT_EQ(mapping->CutAt(), -1);
+  try {
+    mapping->RequireIntact();
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("written to by another program"))) << e.what();
+  }
 }

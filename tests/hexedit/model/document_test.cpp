@@ -337,6 +337,11 @@ TEST_F(FileDocument, MappedFileEditsAndSavesOverItself) {
   core.SaveToFile(Path("big.bin"), true);
   EXPECT_EQ(testutil::ReadFile(Path("big.bin")), bytes);
   EXPECT_EQ(Contents(core), bytes);
+  // Again, from the mapping of the file the first save replaced.
+  core.ReplaceRange(&x, 2000, 1, 1);
+  bytes[2000] = char(x);
+  core.SaveToFile(Path("big.bin"), true);
+  EXPECT_EQ(testutil::ReadFile(Path("big.bin")), bytes);
   core.LoadFromFile(Path("big.bin"));
   EXPECT_EQ(Contents(core), bytes);
 }
