@@ -56,6 +56,10 @@ const std::vector<std::uint8_t> &RandomData() {
       const std::uint64_t v = rng();
       std::memcpy(d.data() + i, &v, 8);
     }
+    // No zero byte, so that memchr of one scans this same memory; no
+    // needle holds one.
+    for (std::uint8_t &b : d)
+      b = b == 0 ? 1 : b;
     Plant(d, PlantedNeedle);
     return d;
   }();
@@ -135,12 +139,12 @@ void Find(benchmark::State &state, const std::vector<std::uint8_t> &data, THexTr
 }
 
 // The memory's own speed: memchr of a byte the buffer does not hold reads
-// every byte once with the C library's widest scan. The repetitive buffer
-// holds only 'a' and one 'b'; it is as large as the random one.
+// every byte once with the C library's widest scan, over the very memory
+// the random finds scan.
 void BM_memchr_absent(benchmark::State &state) {
-  const std::vector<std::uint8_t> &data = RepetitiveData();
+  const std::vector<std::uint8_t> &data = RandomData();
   for (auto _ : state) {
-    const void *hit = std::memchr(data.data(), 'z', data.size());
+    const void *hit = std::memchr(data.data(), 0, data.size());
     benchmark::DoNotOptimize(hit);
     if (hit) {
       state.SkipWithError("memchr found a byte the data does not hold");
@@ -219,7 +223,13 @@ public:
 
 int main(int argc, char **argv) {
   TRecorder recorder;
-  benchutil::RunCases(argc, argv, &recorder);
+  // The repetitions of every case in random turn: a stretch of the run
+  // where the machine is faster or slower falls on all of them.
+  std::vector<char *> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  benchutil::RunCases(count, args.data(), &recorder);
 
   struct TTarget {
     const char *name, *figure, *baseline;

@@ -2,9 +2,10 @@
 // What the module map adds to a keystroke on the "Hex" page: one hex digit
 // typed into an attribute's value byte of a 1 MiB module, timed from the key
 // event until everything it caused has run, with the Structure panel and
-// the tints on against both off, in the same run. Every keystroke is
-// checked: the byte holds the typed digit, and with the map on the panel
-// already shows the new value.
+// the tints on against both off, in the same run: windows of each kind in
+// turn, so that a machine busier in one part of the run weighs on both.
+// Every keystroke is checked: the byte holds the typed digit, and with the
+// map on the panel already shows the new value.
 #include "app/mainwindow.h"
 #include "app/structurepanel.h"
 #include "benchutil.h"
@@ -26,7 +27,9 @@
 namespace {
 
 using namespace benchutil;
-constexpr int Keystrokes = 300;
+// Keystrokes per window, and windows of each kind.
+constexpr int Keystrokes = 100;
+constexpr int Rounds = 3;
 
 struct TSamples {
   std::vector<double> off, on;
@@ -49,8 +52,7 @@ void WriteModule(const QString &dir) {
 
 void TypeValues(benchmark::State &state, bool mapOn, std::vector<double> &out) {
   static const char digits[] = "123456789ABCDEF";
-  for (auto _ : state) {
-    state.PauseTiming();
+  {
     auto window = std::make_unique<TfmMain>();
     THexEditorEx &editor = *window->heData;
     window->resize(1100, 700);
@@ -67,36 +69,32 @@ void TypeValues(benchmark::State &state, bool mapOn, std::vector<double> &out) {
     const int field = panel.Map().Find(u"section 10/value table/attribute 01/value");
     if (mapOn && field < 0)
       samples.wrong = true;
-    state.ResumeTiming();
     for (int i = 0; i < Keystrokes; ++i) {
-      state.PauseTiming();
       editor.FocusCell(cell.Col, cell.Row, true);
       QCoreApplication::processEvents();
       const QChar digit = QLatin1Char(digits[i % 15]);
-      state.ResumeTiming();
       out.push_back(TimedDigitKey(editor, digit));
-      state.PauseTiming();
       const std::uint8_t high = std::uint8_t(QString(digit).toInt(nullptr, 16));
       const std::uint8_t byte = editor.ByteAt(valueByte);
       if (byte >> 4 != high)
         samples.wrong = true;
       if (mapOn && panel.Map().Regions[size_t(field)].Value != QString::number(byte))
         samples.wrong = true;
-      state.ResumeTiming();
     }
-    state.PauseTiming();
     if (editor.Core().UndoStorage().StepCount() != Keystrokes)
       state.SkipWithError("typing did not change one byte per key");
     window.reset();
-    state.ResumeTiming();
   }
 }
 
-void BM_TypeValueMapOff(benchmark::State &state) { TypeValues(state, false, samples.off); }
-void BM_TypeValueMapOn(benchmark::State &state) { TypeValues(state, true, samples.on); }
+void BM_TypeValueMapOffAndOn(benchmark::State &state) {
+  int round = 0;
+  for (auto _ : state)
+    InTurn(
+        round, [&] { TypeValues(state, false, samples.off); }, [&] { TypeValues(state, true, samples.on); });
+}
 
-BENCHMARK(BM_TypeValueMapOff)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeValueMapOn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeValueMapOffAndOn)->Iterations(Rounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

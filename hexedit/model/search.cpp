@@ -86,6 +86,17 @@ template <int N> __attribute__((target("avx2"))) qint64 NextCandidateAvx2(const 
     f[j] = _mm256_set1_epi8(char(a.first[j]));
     l[j] = _mm256_set1_epi8(char(a.last[j]));
   }
+  // Four vectors a round while far from the end: one test for 128 starts.
+  for (; s + 128 <= s1; s += 128) {
+    const __m256i h0 = HitsAvx2<N>(a.data + s, a.lastOff, f, l);
+    const __m256i h1 = HitsAvx2<N>(a.data + s + 32, a.lastOff, f, l);
+    const __m256i h2 = HitsAvx2<N>(a.data + s + 64, a.lastOff, f, l);
+    const __m256i h3 = HitsAvx2<N>(a.data + s + 96, a.lastOff, f, l);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3));
+    if (_mm256_testz_si256(any, any))
+      continue;
+    break;
+  }
   for (; s + 64 <= s1; s += 64) {
     const __m256i h0 = HitsAvx2<N>(a.data + s, a.lastOff, f, l);
     const __m256i h1 = HitsAvx2<N>(a.data + s + 32, a.lastOff, f, l);
