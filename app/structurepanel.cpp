@@ -161,17 +161,28 @@ TStructurePanel::TStructurePanel(THexEditorEx &editor, QWidget *parent) : QWidge
 
 // ---------------------------------------------------------------- the map
 
-void TStructurePanel::Remap(bool wanted) {
+namespace {
+
+// Where the map tints the editor's background, to see whether a remap moved it.
+std::vector<std::tuple<qint64, qint64, module::TRegionTint>> Tints(const module::TModuleMap &map) {
+  std::vector<std::tuple<qint64, qint64, module::TRegionTint>> tints;
+  for (const module::TMapRegion &r : map.Regions)
+    if (r.Tint != module::TRegionTint::None)
+      tints.emplace_back(r.Offset, r.Length, r.Tint);
+  return tints;
+}
+
+} // namespace
+
+void TStructurePanel::Remap(bool wanted, const THexChange *change) {
   if (!wanted && !isVisible() && !tints_) {
     stale_ = true;
     return;
   }
+  const bool wasStale = stale_;
   stale_ = false;
   const qint64 size = editor_.DataSize();
-  std::vector<std::tuple<qint64, qint64, module::TRegionTint>> before;
-  for (const module::TMapRegion &r : map_.Regions)
-    if (r.Tint != module::TRegionTint::None)
-      before.emplace_back(r.Offset, r.Length, r.Tint);
+  const auto before = Tints(map_);
   if (size > MapLimit) {
     map_ = {};
     bytes_.clear();
@@ -179,6 +190,14 @@ void TStructurePanel::Remap(bool wanted) {
     laNote->setText(QStringLiteral("The data is larger than 64 MiB: it is not mapped."));
     laNote->setVisible(true);
   } else {
+    // A change in place right after the last remap: only its bytes are
+    // read and compared, whatever the size of the data.
+    if (change && !wasStale && !map_.Regions.empty() && bytes_.size() == size && change->Removed >= 0 &&
+        change->Removed == change->Inserted && change->Position >= 0 &&
+        qint64(change->Position) + change->Inserted <= size) {
+      RemapInPlace(change->Position, change->Inserted);
+      return;
+    }
     // Two buffers for every remap (fresh memory for each keystroke would
     // cost a page fault per page of the data): the bytes last mapped and
     // the bytes now, so that a change to a field's value only refreshes it.
@@ -206,15 +225,42 @@ void TStructurePanel::Remap(bool wanted) {
     SyncTree();
   // Most edits change values, not where things lie: the editor repaints
   // its own rows then.
-  std::vector<std::tuple<qint64, qint64, module::TRegionTint>> after;
-  for (const module::TMapRegion &r : map_.Regions)
-    if (r.Tint != module::TRegionTint::None)
-      after.emplace_back(r.Offset, r.Length, r.Tint);
+  const auto after = Tints(map_);
   if (hovered_ >= int(map_.Regions.size()))
     hovered_ = -1;
   if (picked_ >= int(map_.Regions.size()))
     picked_ = -1;
   if (after != before && tints_)
+    editor_.BackgroundRangesChanged();
+}
+
+void TStructurePanel::RemapInPlace(qint64 position, qint64 count) {
+  QByteArray now(count, Qt::Uninitialized);
+  if (count > 0)
+    editor_.ReadData(now.data(), qint32(position), qint32(count));
+  qint64 first = 0;
+  while (first < count && now[first] == bytes_[position + first])
+    ++first;
+  if (first == count) {
+    laNote->setVisible(false);
+    return; // nothing changed
+  }
+  qint64 last = count - 1;
+  while (now[last] == bytes_[position + last])
+    --last;
+  const auto before = Tints(map_);
+  std::memcpy(bytes_.data() + position, now.constData(), size_t(count));
+  if (!module::RefreshValues(map_, bytes_, position + first, position + last))
+    map_ = module::MapModule(bytes_);
+  laNote->setVisible(false);
+  treeStale_ = true;
+  if (isVisible())
+    SyncTree();
+  if (hovered_ >= int(map_.Regions.size()))
+    hovered_ = -1;
+  if (picked_ >= int(map_.Regions.size()))
+    picked_ = -1;
+  if (tints_ && Tints(map_) != before)
     editor_.BackgroundRangesChanged();
 }
 
@@ -224,7 +270,7 @@ void TStructurePanel::RemapSoon() {
   if (editor_.DataSize() > MapLimit && map_.Regions.empty() && !stale_ && laNote->isVisibleTo(this))
     return;
   if (editor_.DataSize() <= ImmediateLimit) {
-    Remap();
+    Remap(false, &editor_.Core().LastChange());
   } else if (!pending_) {
     pending_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -7,6 +7,7 @@
 // the tooltip of a mapped byte. The map itself is the module library's.
 #pragma once
 
+#include "hexedit/model/hextypes.h"
 #include "module/modulemap.h"
 
 #include <QWidget>
@@ -33,7 +34,9 @@ public:
   // Maps the editor's bytes again and brings the tree and the tints up to
   // date; a hidden panel with the tints off leaves it for later, unless
   // the map is wanted now.
-  void Remap(bool wanted = false);
+  // change: what the editor's last change notice names, when this remap
+  // follows it at once; only those bytes are read and compared then.
+  void Remap(bool wanted = false, const THexChange *change = nullptr);
   // After an edit: at once for data of a module's size, once the events of
   // the moment are handled for more, so that a burst of edits (Replace all)
   // maps large data once.
@@ -69,6 +72,8 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // Remap for a change of count bytes at position, the size staying.
+  void RemapInPlace(qint64 position, qint64 count);
   void SyncTree();
   void Rebuild();
   void UpdateTexts();
