@@ -29,7 +29,9 @@ namespace {
 
 using namespace benchutil;
 constexpr qint64 DataSize = 256 * MiB;
-constexpr int Keystrokes = 300;
+// Keystrokes per window; windows of each kind, the kinds in turn.
+constexpr int Keystrokes = 100;
+constexpr int Rounds = 3;
 
 struct TSamples {
   std::vector<double> plain, status, inspector;
@@ -44,8 +46,7 @@ enum class TTools { None, StatusBar, StatusBarAndInspector };
 // key event until the event queue is empty again.
 void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double> &out) {
   static const char digits[] = "123456789ABCDEF";
-  for (auto _ : state) {
-    state.PauseTiming();
+  {
     auto window = std::make_unique<TfmMain>();
     THexEditorEx &editor = *window->heData;
     window->show();
@@ -63,15 +64,11 @@ void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double>
     window->activateWindow();
     editor.setFocus();
     QCoreApplication::processEvents();
-    state.ResumeTiming();
     for (int i = 0; i < Keystrokes; ++i) {
-      state.PauseTiming();
       editor.FocusCell(2, 2, true);
       QCoreApplication::processEvents();
       const QChar digit = QLatin1Char(digits[i % 15]);
-      state.ResumeTiming();
       out.push_back(TimedDigitKey(editor, digit));
-      state.PauseTiming();
       // The caret is now on the second digit of byte 0, whose high nibble
       // is the digit typed: the tools must already show that.
       const int high = QString(digit).toInt(nullptr, 16);
@@ -82,25 +79,37 @@ void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double>
       if (tools == TTools::StatusBarAndInspector &&
           window->pnInspector->FieldEdit(bytevalues::TField::Binary)->text() != binary)
         samples.statusLagged = true;
-      state.ResumeTiming();
     }
-    state.PauseTiming();
     if (editor.Core().UndoStorage().StepCount() != Keystrokes)
       state.SkipWithError("typing did not change one byte per key");
     window.reset();
-    state.ResumeTiming();
   }
 }
 
-void BM_TypeDigitWithoutTools(benchmark::State &state) { TypeInMainWindow(state, TTools::None, samples.plain); }
-void BM_TypeDigitWithStatusBar(benchmark::State &state) { TypeInMainWindow(state, TTools::StatusBar, samples.status); }
-void BM_TypeDigitWithInspector(benchmark::State &state) {
-  TypeInMainWindow(state, TTools::StatusBarAndInspector, samples.inspector);
+// The three kinds of window in turn, each round starting with another, so
+// that a stretch of the run where the machine is slower weighs on all.
+void BM_TypeDigitInTurn(benchmark::State &state) {
+  int round = 0;
+  for (auto _ : state) {
+    const auto run = [&](int kind) {
+      switch (kind) {
+      case 0:
+        TypeInMainWindow(state, TTools::None, samples.plain);
+        break;
+      case 1:
+        TypeInMainWindow(state, TTools::StatusBar, samples.status);
+        break;
+      default:
+        TypeInMainWindow(state, TTools::StatusBarAndInspector, samples.inspector);
+      }
+    };
+    for (int k = 0; k < 3; ++k)
+      run((round + k) % 3);
+    ++round;
+  }
 }
 
-BENCHMARK(BM_TypeDigitWithoutTools)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeDigitWithStatusBar)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeDigitWithInspector)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeDigitInTurn)->Iterations(Rounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
