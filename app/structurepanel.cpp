@@ -266,6 +266,11 @@ void TStructurePanel::RemapInPlace(qint64 position, qint64 count) {
 
 void TStructurePanel::RemapSoon() {
   constexpr qint64 ImmediateLimit = qint64(4) << 20;
+  // Neither shown nor tinting: mapped when next shown, no timer meanwhile.
+  if (!isVisible() && !tints_) {
+    stale_ = true;
+    return;
+  }
   // Data too large to map stays unmapped until it shrinks.
   if (editor_.DataSize() > MapLimit && map_.Regions.empty() && !stale_ && laNote->isVisibleTo(this))
     return;
