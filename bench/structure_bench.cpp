@@ -28,8 +28,8 @@ namespace {
 
 using namespace benchutil;
 // Keystrokes per window, and windows of each kind.
-constexpr int Keystrokes = 100;
-constexpr int Rounds = 3;
+constexpr int Keystrokes = 50;
+constexpr int Rounds = 8;
 
 struct TSamples {
   std::vector<double> off, on;
