@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,7 +147,10 @@ void BM_one_row_repaint_256MiB(benchmark::State &state) {
   Render(state, *editor, QRect(0, cell.top(), Viewport.width(), cell.height()), "row256m");
 }
 
-#define PAINT_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+// Five short repetitions of each, all in random turn: a stretch of the run
+// where the machine is slower weighs on every case, not on one.
+#define PAINT_BENCH(name)                                                                                              \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true)
 PAINT_BENCH(BM_full_repaint_4KiB);
 PAINT_BENCH(BM_full_repaint_256MiB);
 PAINT_BENCH(BM_full_repaint_256MiB_at_end);
@@ -156,7 +160,11 @@ PAINT_BENCH(BM_one_row_repaint_256MiB);
 } // namespace
 
 int main(int argc, char **argv) {
-  RunWidgetCases(argc, argv, TPlatform::Offscreen);
+  std::vector<char *> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  RunWidgetCases(count, args.data(), TPlatform::Offscreen);
 
   std::printf("\n");
   // The 4 KiB repaint has nothing in this run to be compared with: its
