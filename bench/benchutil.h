@@ -68,6 +68,19 @@ struct TSeries {
 // The start of every program's main(): runs the cases the command line
 // selects (all by default), reported to reporter when one is given. The
 // program then prints its TARGET lines from what the cases recorded.
+// argv with the repetitions of every case run in random turn, so that a
+// stretch of the run where the machine is slower weighs on all cases; keeps
+// the strings it points to.
+struct TInterleaved {
+  TInterleaved(int argc, char **argv) : args(argv, argv + argc) {
+    args.insert(args.begin() + 1, flag);
+    count = int(args.size());
+  }
+  char flag[44] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char *> args;
+  int count = 0;
+};
+
 inline void RunCases(int &argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr) {
   benchmark::Initialize(&argc, argv);
   if (reporter)

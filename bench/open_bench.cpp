@@ -112,6 +112,18 @@ std::optional<QByteArray> Run(const QString &program, const QStringList &argumen
   return p.readAllStandardOutput() + p.readAllStandardError();
 }
 
+// The reference: dd reading the module into fresh memory in one block.
+void TimeRead(benchmark::State &state, TSeries &series) {
+  double ms = 0;
+  const auto out = Run(QStringLiteral("dd"),
+                       {QStringLiteral("if=") + modulePath, QStringLiteral("of=/dev/null"), QStringLiteral("bs=1G"),
+                        QStringLiteral("iflag=fullblock")},
+                       ms);
+  // dd names the bytes it copied on its standard error.
+  if (series.Check(state, out && out->contains(QByteArray::number(FileSize) + " bytes"), "dd did not read it all"))
+    series.Add(ms);
+}
+
 void BM_CheckAgainstRead(benchmark::State &state) {
   int round = 0;
   for (auto _ : state) {
@@ -121,18 +133,7 @@ void BM_CheckAgainstRead(benchmark::State &state) {
       if (check.Check(state, out && out->contains("checksum ok"), "--check did not find the checksum right"))
         check.Add(ms);
     };
-    const auto timeRead = [&] {
-      double ms = 0;
-      const auto out = Run(QStringLiteral("dd"),
-                           {QStringLiteral("if=") + modulePath, QStringLiteral("of=/dev/null"), QStringLiteral("bs=1G"),
-                            QStringLiteral("iflag=fullblock")},
-                           ms);
-      // dd names the bytes it copied on its standard error.
-      if (plainRead.Check(state, out && out->contains(QByteArray::number(FileSize) + " bytes"),
-                          "dd did not read it all"))
-        plainRead.Add(ms);
-    };
-    InTurn(round, timeCheck, timeRead);
+    InTurn(round, timeCheck, [&] { TimeRead(state, plainRead); });
   }
 }
 
@@ -160,17 +161,7 @@ void BM_LaunchAgainstRead(benchmark::State &state) {
         launchPeak = std::max(launchPeak, out[3].toLongLong());
       }
     };
-    const auto timeRead = [&] {
-      double ms = 0;
-      const auto out = Run(QStringLiteral("dd"),
-                           {QStringLiteral("if=") + modulePath, QStringLiteral("of=/dev/null"), QStringLiteral("bs=1G"),
-                            QStringLiteral("iflag=fullblock")},
-                           ms);
-      if (launchRead.Check(state, out && out->contains(QByteArray::number(FileSize) + " bytes"),
-                           "dd did not read it all"))
-        launchRead.Add(ms);
-    };
-    InTurn(round, timeLaunch, timeRead);
+    InTurn(round, timeLaunch, [&] { TimeRead(state, launchRead); });
   }
 }
 

@@ -160,11 +160,8 @@ PAINT_BENCH(BM_one_row_repaint_256MiB);
 } // namespace
 
 int main(int argc, char **argv) {
-  std::vector<char *> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = int(args.size());
-  RunWidgetCases(count, args.data(), TPlatform::Offscreen);
+  TInterleaved interleaved(argc, argv);
+  RunWidgetCases(interleaved.count, interleaved.args.data(), TPlatform::Offscreen);
 
   std::printf("\n");
   // The 4 KiB repaint has nothing in this run to be compared with: its

@@ -223,13 +223,8 @@ public:
 
 int main(int argc, char **argv) {
   TRecorder recorder;
-  // The repetitions of every case in random turn: a stretch of the run
-  // where the machine is faster or slower falls on all of them.
-  std::vector<char *> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = int(args.size());
-  benchutil::RunCases(count, args.data(), &recorder);
+  benchutil::TInterleaved interleaved(argc, argv);
+  benchutil::RunCases(interleaved.count, interleaved.args.data(), &recorder);
 
   struct TTarget {
     const char *name, *figure, *baseline;
