@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,10 @@ class X11Close : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // A settings store of its own: a placement left by the tests before
+    // (minimized, maximized) must not decide how this window shows.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     ASSERT_TRUE(wm_.Start()) << "openbox is needed for the window frame";
     errorbox::SetSink([this](const QString &m) { errors << m; });
     built = modulebuilder::Build(modulebuilder::TModuleOptions{});
@@ -83,6 +88,7 @@ protected:
   QStringList questions;
   QStringList errors;
   QTemporaryDir dir;
+  QTemporaryDir settings;
   modulebuilder::TBuiltModule built;
   QString path;
   QString savePath;
