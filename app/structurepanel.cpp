@@ -192,32 +192,13 @@ void TStructurePanel::Remap(bool wanted, const THexChange *change) {
   } else {
     // A change in place right after the last remap: only its bytes are
     // read and compared, whatever the size of the data.
-    if (change && !wasStale && !map_.Regions.empty() && bytes_.size() == size && change->Removed >= 0 &&
-        change->Removed == change->Inserted && change->Position >= 0 &&
-        qint64(change->Position) + change->Inserted <= size) {
-      RemapInPlace(change->Position, change->Inserted);
-      return;
-    }
-    // Two buffers for every remap (fresh memory for each keystroke would
-    // cost a page fault per page of the data): the bytes last mapped and
-    // the bytes now, so that a change to a field's value only refreshes it.
-    next_.resize(size);
-    if (size > 0)
-      editor_.ReadData(next_.data(), 0, qint32(size));
-    const bool mapped = !map_.Regions.empty() && next_.size() == bytes_.size();
-    bool refreshed = false;
-    if (mapped) {
-      const auto [first, last] = ChangedRange(bytes_, next_);
-      if (first < 0) {
-        laNote->setVisible(false);
-        return; // nothing changed
-      }
-      refreshed = module::RefreshValues(map_, next_, first, last);
-    }
-    if (!refreshed)
-      map_ = module::MapModule(next_);
-    std::swap(bytes_, next_);
+    const bool inPlace = change && !wasStale && !map_.Regions.empty() && bytes_.size() == size &&
+                         change->Removed >= 0 && change->Removed == change->Inserted && change->Position >= 0 &&
+                         qint64(change->Position) + change->Inserted <= size;
+    const bool changed = inPlace ? TakeChange(change->Position, change->Inserted) : TakeData(size);
     laNote->setVisible(false);
+    if (!changed)
+      return;
   }
   // A hidden tree catches up when it is shown.
   treeStale_ = true;
@@ -234,34 +215,42 @@ void TStructurePanel::Remap(bool wanted, const THexChange *change) {
     editor_.BackgroundRangesChanged();
 }
 
-void TStructurePanel::RemapInPlace(qint64 position, qint64 count) {
+bool TStructurePanel::TakeData(qint64 size) {
+  // Two buffers for every remap (fresh memory for each keystroke would
+  // cost a page fault per page of the data): the bytes last mapped and
+  // the bytes now, so that a change to a field's value only refreshes it.
+  next_.resize(size);
+  if (size > 0)
+    editor_.ReadData(next_.data(), 0, qint32(size));
+  bool refreshed = false;
+  if (!map_.Regions.empty() && next_.size() == bytes_.size()) {
+    const auto [first, last] = ChangedRange(bytes_, next_);
+    if (first < 0)
+      return false;
+    refreshed = module::RefreshValues(map_, next_, first, last);
+  }
+  if (!refreshed)
+    map_ = module::MapModule(next_);
+  std::swap(bytes_, next_);
+  return true;
+}
+
+bool TStructurePanel::TakeChange(qint64 position, qint64 count) {
   QByteArray now(count, Qt::Uninitialized);
   if (count > 0)
     editor_.ReadData(now.data(), qint32(position), qint32(count));
   qint64 first = 0;
   while (first < count && now[first] == bytes_[position + first])
     ++first;
-  if (first == count) {
-    laNote->setVisible(false);
-    return; // nothing changed
-  }
+  if (first == count)
+    return false;
   qint64 last = count - 1;
   while (now[last] == bytes_[position + last])
     --last;
-  const auto before = Tints(map_);
   std::memcpy(bytes_.data() + position, now.constData(), size_t(count));
   if (!module::RefreshValues(map_, bytes_, position + first, position + last))
     map_ = module::MapModule(bytes_);
-  laNote->setVisible(false);
-  treeStale_ = true;
-  if (isVisible())
-    SyncTree();
-  if (hovered_ >= int(map_.Regions.size()))
-    hovered_ = -1;
-  if (picked_ >= int(map_.Regions.size()))
-    picked_ = -1;
-  if (tints_ && Tints(map_) != before)
-    editor_.BackgroundRangesChanged();
+  return true;
 }
 
 void TStructurePanel::RemapSoon() {

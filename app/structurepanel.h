@@ -72,8 +72,11 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  // Remap for a change of count bytes at position, the size staying.
-  void RemapInPlace(qint64 position, qint64 count);
+  // Bring bytes_ and map_ up to the editor's data: all of it, or the count
+  // bytes at position that a change in place names. False when nothing
+  // changed.
+  bool TakeData(qint64 size);
+  bool TakeChange(qint64 position, qint64 count);
   void SyncTree();
   void Rebuild();
   void UpdateTexts();

@@ -28,7 +28,7 @@ QByteArray Read(const QString &path, filemapping::TMappingPtr &mapping, bool map
                           .arg(path)
                           .arg(size)
                           .arg(filecheck::MaxFileSize));
-  if (map && size >= filemapping::MapFrom) {
+  if (map) {
     mapping = filemapping::TMapping::Map(file);
     if (mapping)
       return mapping->Bytes();
@@ -59,9 +59,7 @@ bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
   filecheck::KeepPermissions(file);
-  const auto fail = [&] {
-    const QString reason =
-        file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The disk may be full.");
+  const auto fail = [&](const QString &reason) {
     file.cancelWriting();
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
   };
@@ -77,11 +75,6 @@ bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress
   const qint64 size = bytes.size();
   // A big file goes to the disk past the page cache.
   TDirectWriter direct(file, size);
-  const auto failDirect = [&] {
-    const QString reason = direct.errorString();
-    file.cancelWriting();
-    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
-  };
   for (qint64 done = 0; done < size;) {
     if (cancelled(done, size))
       return false;
@@ -90,13 +83,13 @@ bool WriteAll(const QString &path, const QByteArray &bytes, const TWriteProgress
     // reported by the device: every block's count is checked, and the
     // written size before the file replaces the old one.
     if (direct.write(bytes.constData() + done, n) != n)
-      failDirect();
+      fail(direct.errorString());
     done += n;
   }
   if (!direct.Finish())
-    failDirect();
+    fail(direct.errorString());
   if (!file.flush() || file.size() != size)
-    fail();
+    fail(file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The disk may be full."));
   // The last moment a Cancel can keep the old file.
   if (cancelled(size, size))
     return false;

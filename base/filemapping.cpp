@@ -95,7 +95,7 @@ int TakeSlot() {
 std::shared_ptr<const TMapping> TMapping::Map(const QFile &file) {
   const qint64 size = file.size();
   const int handle = file.handle();
-  if (size <= 0 || handle < 0)
+  if (size < MapFrom || handle < 0)
     return nullptr;
   InstallHandler();
   const int slot = TakeSlot();

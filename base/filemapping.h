@@ -25,9 +25,9 @@ inline constexpr qint64 MapFrom = qint64(1) << 20;
 
 class TMapping {
 public:
-  // Maps the whole of an open regular file; null when it cannot be mapped
-  // (too many mappings, no address space, a file system that cannot), in
-  // which case the caller reads it.
+  // Maps the whole of an open regular file; null when it is smaller than
+  // MapFrom or cannot be mapped (too many mappings, no address space, a
+  // file system that cannot), in which case the caller reads it.
   [[nodiscard]] static std::shared_ptr<const TMapping> Map(const QFile &file);
   ~TMapping();
   TMapping(const TMapping &) = delete;

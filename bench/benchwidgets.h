@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QWidget>
+#include <vector>
 
 namespace benchutil {
 
@@ -35,6 +36,24 @@ inline double TimedDigitKey(QWidget &editor, QChar digit) {
   QApplication::sendEvent(&editor, &press);
   QCoreApplication::processEvents();
   return Ms(Clock::now() - start);
+}
+
+// Types count hex digits (1 to F in turn) into a hex editor, each with the
+// caret put back on the cell at col and row first, and times each with
+// TimedDigitKey into out. After each key, shown(digit) says whether all
+// that should follow the keystroke already shows; false when one did not.
+template <class TEditor, class TShown>
+bool TypeDigitsAt(TEditor &editor, int col, int row, int count, std::vector<double> &out, const TShown &shown) {
+  static const char digits[] = "123456789ABCDEF";
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    editor.FocusCell(col, row, true);
+    QCoreApplication::processEvents();
+    const QChar digit = QLatin1Char(digits[i % 15]);
+    out.push_back(TimedDigitKey(editor, digit));
+    ok = shown(digit) && ok;
+  }
+  return ok;
 }
 
 } // namespace benchutil

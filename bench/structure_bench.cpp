@@ -51,40 +51,30 @@ void WriteModule(const QString &dir) {
 }
 
 void TypeValues(benchmark::State &state, bool mapOn, std::vector<double> &out) {
-  static const char digits[] = "123456789ABCDEF";
-  {
-    auto window = std::make_unique<TfmMain>();
-    THexEditorEx &editor = *window->heData;
-    window->resize(1100, 700);
-    window->show();
-    window->pgcMain->setCurrentWidget(window->tsHex);
-    window->tsHex->ShowStructure(mapOn);
-    window->tsHex->ShowStructureTints(mapOn);
-    window->OpenModule(modulePath);
-    window->activateWindow();
-    editor.setFocus();
-    QCoreApplication::processEvents();
-    TStructurePanel &panel = *window->tsHex->pnStructure;
-    const THexCell cell = editor.PositionToCell(valueByte, false);
-    const int field = panel.Map().Find(u"section 10/value table/attribute 01/value");
-    if (mapOn && field < 0)
-      samples.wrong = true;
-    for (int i = 0; i < Keystrokes; ++i) {
-      editor.FocusCell(cell.Col, cell.Row, true);
-      QCoreApplication::processEvents();
-      const QChar digit = QLatin1Char(digits[i % 15]);
-      out.push_back(TimedDigitKey(editor, digit));
-      const std::uint8_t high = std::uint8_t(QString(digit).toInt(nullptr, 16));
-      const std::uint8_t byte = editor.ByteAt(valueByte);
-      if (byte >> 4 != high)
-        samples.wrong = true;
-      if (mapOn && panel.Map().Regions[size_t(field)].Value != QString::number(byte))
-        samples.wrong = true;
-    }
-    if (editor.Core().UndoStorage().StepCount() != Keystrokes)
-      state.SkipWithError("typing did not change one byte per key");
-    window.reset();
-  }
+  auto window = std::make_unique<TfmMain>();
+  THexEditorEx &editor = *window->heData;
+  window->resize(1100, 700);
+  window->show();
+  window->pgcMain->setCurrentWidget(window->tsHex);
+  window->tsHex->ShowStructure(mapOn);
+  window->tsHex->ShowStructureTints(mapOn);
+  window->OpenModule(modulePath);
+  window->activateWindow();
+  editor.setFocus();
+  QCoreApplication::processEvents();
+  TStructurePanel &panel = *window->tsHex->pnStructure;
+  const THexCell cell = editor.PositionToCell(valueByte, false);
+  const int field = panel.Map().Find(u"section 10/value table/attribute 01/value");
+  if (mapOn && field < 0)
+    samples.wrong = true;
+  const bool shown = TypeDigitsAt(editor, cell.Col, cell.Row, Keystrokes, out, [&](QChar digit) {
+    const std::uint8_t high = std::uint8_t(QString(digit).toInt(nullptr, 16));
+    const std::uint8_t byte = editor.ByteAt(valueByte);
+    return byte >> 4 == high && (!mapOn || panel.Map().Regions[size_t(field)].Value == QString::number(byte));
+  });
+  samples.wrong = samples.wrong || !shown;
+  if (editor.Core().UndoStorage().StepCount() != Keystrokes)
+    state.SkipWithError("typing did not change one byte per key");
 }
 
 void BM_TypeValueMapOffAndOn(benchmark::State &state) {

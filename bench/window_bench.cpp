@@ -45,45 +45,37 @@ enum class TTools { None, StatusBar, StatusBarAndInspector };
 // Types digits at the first digit of byte 0 of heData, each timed from the
 // key event until the event queue is empty again.
 void TypeInMainWindow(benchmark::State &state, TTools tools, std::vector<double> &out) {
-  static const char digits[] = "123456789ABCDEF";
-  {
-    auto window = std::make_unique<TfmMain>();
-    THexEditorEx &editor = *window->heData;
-    window->show();
-    window->pgcMain->setCurrentWidget(window->tsHex);
-    if (window->miInspector->isChecked() != (tools == TTools::StatusBarAndInspector))
-      window->miInspector->trigger();
-    if (tools == TTools::None) {
-      // The window as it was before its tools: nothing listens to heData.
-      editor.Core().OnChange = {};
-      editor.Core().OnSelectionChanged = {};
-      editor.Core().OnInsertModeChanged = {};
-      window->sbMain->hide();
-    }
-    Load(editor);
-    window->activateWindow();
-    editor.setFocus();
-    QCoreApplication::processEvents();
-    for (int i = 0; i < Keystrokes; ++i) {
-      editor.FocusCell(2, 2, true);
-      QCoreApplication::processEvents();
-      const QChar digit = QLatin1Char(digits[i % 15]);
-      out.push_back(TimedDigitKey(editor, digit));
-      // The caret is now on the second digit of byte 0, whose high nibble
-      // is the digit typed: the tools must already show that.
-      const int high = QString(digit).toInt(nullptr, 16);
-      const QString binary = QStringLiteral("%1").arg((high << 4) | 0xA, 8, 2, QLatin1Char('0'));
-      if (tools != TTools::None && (window->sbMain->lbModified->text() != QStringLiteral("Modified") ||
-                                    window->sbMain->lbOffset->text() != QStringLiteral("Offset 0x0 (0)")))
-        samples.statusLagged = true;
-      if (tools == TTools::StatusBarAndInspector &&
-          window->pnInspector->FieldEdit(bytevalues::TField::Binary)->text() != binary)
-        samples.statusLagged = true;
-    }
-    if (editor.Core().UndoStorage().StepCount() != Keystrokes)
-      state.SkipWithError("typing did not change one byte per key");
-    window.reset();
+  auto window = std::make_unique<TfmMain>();
+  THexEditorEx &editor = *window->heData;
+  window->show();
+  window->pgcMain->setCurrentWidget(window->tsHex);
+  if (window->miInspector->isChecked() != (tools == TTools::StatusBarAndInspector))
+    window->miInspector->trigger();
+  if (tools == TTools::None) {
+    // The window as it was before its tools: nothing listens to heData.
+    editor.Core().OnChange = {};
+    editor.Core().OnSelectionChanged = {};
+    editor.Core().OnInsertModeChanged = {};
+    window->sbMain->hide();
   }
+  Load(editor);
+  window->activateWindow();
+  editor.setFocus();
+  QCoreApplication::processEvents();
+  const bool shown = TypeDigitsAt(editor, 2, 2, Keystrokes, out, [&](QChar digit) {
+    // The caret is now on the second digit of byte 0, whose high nibble
+    // is the digit typed: the tools must already show that.
+    const int high = QString(digit).toInt(nullptr, 16);
+    const QString binary = QStringLiteral("%1").arg((high << 4) | 0xA, 8, 2, QLatin1Char('0'));
+    if (tools != TTools::None && (window->sbMain->lbModified->text() != QStringLiteral("Modified") ||
+                                  window->sbMain->lbOffset->text() != QStringLiteral("Offset 0x0 (0)")))
+      return false;
+    return tools != TTools::StatusBarAndInspector ||
+           window->pnInspector->FieldEdit(bytevalues::TField::Binary)->text() == binary;
+  });
+  samples.statusLagged = samples.statusLagged || !shown;
+  if (editor.Core().UndoStorage().StepCount() != Keystrokes)
+    state.SkipWithError("typing did not change one byte per key");
 }
 
 // The three kinds of window in turn, each round starting with another, so

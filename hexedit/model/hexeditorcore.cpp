@@ -244,8 +244,7 @@ void THexEditorCore::LoadFromFile(const QString &name) {
   streamFileName_ = name;
   try {
     // A big file is mapped, not read: only the pieces written are copied.
-    auto mapping = file.size() >= filemapping::MapFrom ? filemapping::TMapping::Map(file) : nullptr;
-    if (mapping) {
+    if (auto mapping = filemapping::TMapping::Map(file)) {
       TMappedBuffer buffer(std::move(mapping));
       LoadFromStream(buffer);
     } else {
